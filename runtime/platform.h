@@ -1,0 +1,51 @@
+// The run time's only window on the operating system. Each system has one
+// implementation file (platform_posix.cpp here); no other file of the run
+// time or of the programs includes a system header or makes a system call.
+#pragma once
+
+#include <cstdint>
+
+// The outcome of one read or write request on a standard stream.
+struct TransferResult {
+    std::uint16_t count;  // bytes delivered or taken
+    std::uint16_t error;  // 0, or the system's own error number, unchanged
+};
+
+// One system read of at most `capacity` bytes. A count of 0 with no error
+// means end of input.
+TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity);
+
+// One system write. A write interrupted by the keyboard break is carried
+// through to its end, so that the bytes of a block reach the stream once;
+// any other short write is reported as it is.
+TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count);
+
+// Closes a system handle; 0 or the system's error number.
+std::uint16_t platform_close(std::uint16_t handle);
+
+// True when the system reports the handle as a character device: a
+// terminal, the null device, /dev/full.
+bool platform_is_character_device(std::uint16_t handle);
+
+// True when the handle is a terminal whose driver ends each typed line with
+// LF alone, so that the run time has to supply the CR itself.
+bool platform_is_lf_terminal(std::uint16_t handle);
+
+// The three outside events of a run. The break hook runs in ordinary
+// context, never inside a signal handler; the fault hook receives the
+// address of the faulting instruction and must not return.
+using BreakHook = void (*)();
+using FaultHook = void (*)(const void* fault_point);
+
+void platform_take_over_events(BreakHook on_break, FaultHook on_divide_fault);
+void platform_give_back_events();
+
+// Distance of a code address from the start of the program image: the same
+// in every run of one build, whatever address the image was loaded at.
+std::uint32_t platform_code_distance(const void* code_point);
+
+// Bytes of stack still free below the caller's frame, from the system's own
+// bounds for the main thread; saturates at 0xFFFFFFFF.
+std::uint32_t platform_free_stack();
+
+[[noreturn]] void platform_exit(std::uint8_t status);

@@ -1,0 +1,179 @@
+// The POSIX platform layer: the one file of the run time that includes
+// system headers, makes system calls or looks at errno.
+
+#include "platform.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+// Provided by the linker and the C library: the first byte of the program
+// image, and the stack pointer the process started with.
+extern "C" char __executable_start[];
+extern "C" void* __libc_stack_end;
+
+namespace {
+
+// The keyboard break is only noted in its handler. It takes effect at the
+// next edge of a read or a write, in ordinary context, so that the ending
+// finds the output buffer whole. A read that is waiting is left through
+// read_escape instead, because without SA_RESTART it would be interrupted
+// anyway and the wait must end at once.
+volatile std::sig_atomic_t break_pending = 0;
+volatile std::sig_atomic_t waiting_in_read = 0;
+sigjmp_buf read_escape;
+
+BreakHook break_hook = nullptr;
+FaultHook divide_fault_hook = nullptr;
+
+struct SavedHandling {
+    struct sigaction interrupt;
+    struct sigaction divide_fault;
+    struct sigaction broken_pipe;
+    struct sigaction file_too_large;
+};
+
+SavedHandling saved;
+bool events_taken = false;
+
+void on_interrupt(int) {
+    break_pending = 1;
+    if (waiting_in_read != 0) {
+        waiting_in_read = 0;
+        siglongjmp(read_escape, 1);
+    }
+}
+
+void on_divide_fault(int, siginfo_t* info, void*) {
+    // For SIGFPE the system reports the faulting instruction itself.
+    divide_fault_hook(info->si_addr);
+}
+
+void act_on_break() {
+    if (break_pending != 0 && break_hook != nullptr) break_hook();
+}
+
+std::uint16_t error_number(int value) { return static_cast<std::uint16_t>(value); }
+
+}  // namespace
+
+TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity) {
+    if (sigsetjmp(read_escape, 0) != 0) {
+        act_on_break();
+        return {0, error_number(EINTR)};  // only reached once the ending has begun
+    }
+    waiting_in_read = 1;
+    if (break_pending != 0) {
+        waiting_in_read = 0;
+        act_on_break();
+    }
+    const ssize_t received = read(handle, bytes, capacity);
+    const int failure = errno;
+    waiting_in_read = 0;
+    act_on_break();
+    if (received < 0) return {0, error_number(failure)};
+    return {static_cast<std::uint16_t>(received), 0};
+}
+
+TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count) {
+    std::uint16_t taken = 0;
+    std::uint16_t failure = 0;
+    // A write cut short by the break goes on to its end: those bytes were
+    // written by the program and must reach the stream once. Any other short
+    // write is the system's answer and goes back as it is.
+    while (taken < count) {
+        const ssize_t result = write(handle, bytes + taken, static_cast<std::size_t>(count - taken));
+        if (result < 0) {
+            if (errno == EINTR) continue;
+            failure = error_number(errno);
+            break;
+        }
+        taken = static_cast<std::uint16_t>(taken + result);
+        if (break_pending == 0) break;
+    }
+    act_on_break();
+    return {taken, failure};
+}
+
+std::uint16_t platform_close(std::uint16_t handle) {
+    if (close(handle) != 0) return error_number(errno);
+    return 0;
+}
+
+bool platform_is_character_device(std::uint16_t handle) {
+    struct stat status {};
+    return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+bool platform_is_lf_terminal(std::uint16_t handle) {
+    struct termios settings {};
+    return tcgetattr(handle, &settings) == 0;
+}
+
+void platform_take_over_events(BreakHook on_break, FaultHook on_divide) {
+    break_hook = on_break;
+    divide_fault_hook = on_divide;
+    break_pending = 0;
+
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+
+    // No SA_RESTART: a read waiting for the terminal must return.
+    action.sa_handler = on_interrupt;
+    sigaction(SIGINT, &action, &saved.interrupt);
+    if (saved.interrupt.sa_handler == SIG_IGN) {
+        // Started with the break ignored (a background job): leave it so.
+        sigaction(SIGINT, &saved.interrupt, nullptr);
+    }
+
+    struct sigaction fault {};
+    sigemptyset(&fault.sa_mask);
+    fault.sa_flags = SA_SIGINFO;
+    fault.sa_sigaction = on_divide_fault;
+    sigaction(SIGFPE, &fault, &saved.divide_fault);
+
+    // A closed pipe or the file-size limit makes the write fail with its own
+    // error number instead of ending the process.
+    struct sigaction ignore {};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved.broken_pipe);
+    sigaction(SIGXFSZ, &ignore, &saved.file_too_large);
+
+    events_taken = true;
+}
+
+void platform_give_back_events() {
+    if (!events_taken) return;
+    sigaction(SIGINT, &saved.interrupt, nullptr);
+    sigaction(SIGFPE, &saved.divide_fault, nullptr);
+    sigaction(SIGPIPE, &saved.broken_pipe, nullptr);
+    sigaction(SIGXFSZ, &saved.file_too_large, nullptr);
+    events_taken = false;
+}
+
+std::uint32_t platform_code_distance(const void* code_point) {
+    const auto point = reinterpret_cast<std::uintptr_t>(code_point);
+    const auto start = reinterpret_cast<std::uintptr_t>(__executable_start);
+    return static_cast<std::uint32_t>(point - start);
+}
+
+std::uint32_t platform_free_stack() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0xFFFFFFFF;
+    volatile char marker = 0;
+    const auto top = reinterpret_cast<std::uintptr_t>(__libc_stack_end);
+    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    const std::uintptr_t used = top > here ? top - here : 0;
+    if (limit.rlim_cur <= used) return 0;
+    const std::uintptr_t free_bytes = limit.rlim_cur - used;
+    return free_bytes > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(free_bytes);
+}
+
+void platform_exit(std::uint8_t status) { _exit(status); }

@@ -1,0 +1,51 @@
+// Reals as text: the accepted input syntax, the fixed and exponent output
+// forms, and the fields that read and write them on a channel. Every step
+// is a Real6 operation with its own rounding, so the same text always
+// reads as the same bits and the same bits always print as the same digits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "real6.h"
+#include "text_channel.h"
+
+// ten_powers[i] is the Real6 nearest to 10^(4*i), for 10^0 to 10^36.
+extern const std::array<Real6, 10> ten_powers;
+
+struct RealParse {
+    Real6 value;
+    bool valid;
+};
+
+// 10 * x for x >= 0, rounded to nearest, halfway up; overflow reported.
+RealResult times_ten(Real6 x);
+
+// x * 10^n; `overflow` is also set when n lies outside -38 to 38.
+RealResult scale_by_power(Real6 x, std::int32_t n);
+
+RealParse parse_real(const std::uint8_t* text, std::uint16_t length);
+
+// d1.d2...d12 * 10^exponent, the digits truncated, not rounded.
+struct DigitString {
+    std::uint8_t digits[12];  // values 0 to 9
+    std::int16_t exponent;
+};
+
+DigitString decimal_digits(Real6 x);
+
+// The fixed form needs at most 52 bytes, the exponent form 17.
+constexpr std::uint16_t real_text_capacity = 64;
+
+struct RealText {
+    std::uint16_t length;
+    std::uint8_t bytes[real_text_capacity];
+};
+
+// code 0 to 11: fixed form with that many decimals; -2 to -11: exponent
+// form with that many significant digits. Codes beyond are clamped to 11
+// and -11.
+RealText format_real(Real6 x, std::int16_t code);
+
+Real6 read_real(TextChannel& channel);
+void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals);

@@ -1,0 +1,76 @@
+// Buffered text channels over the standard streams: the record, its four
+// operation slots, and the primitives every number field is built on.
+#pragma once
+
+#include <cstdint>
+
+struct TextChannel;
+
+// Each slot takes the channel and returns 0 or an error number.
+using ChannelOp = std::uint16_t (*)(TextChannel&);
+
+constexpr std::uint16_t mode_closed = 0xD7B0;
+constexpr std::uint16_t mode_input = 0xD7B1;
+constexpr std::uint16_t mode_output = 0xD7B2;
+
+constexpr std::uint16_t channel_buffer_size = 128;
+constexpr std::uint16_t channel_name_capacity = 79;
+
+constexpr std::uint8_t eof_mark = 0x1A;
+
+// Error numbers the channels store in io_result.
+constexpr std::uint16_t error_short_file_write = 101;
+constexpr std::uint16_t error_not_bound = 102;
+constexpr std::uint16_t error_not_open = 103;
+constexpr std::uint16_t error_not_input = 104;
+constexpr std::uint16_t error_not_output = 105;
+constexpr std::uint16_t error_invalid_number = 106;
+
+struct TextChannel {
+    std::uint16_t handle;        // 0 standard input, 1 standard output
+    std::uint16_t mode;          // mode_closed, mode_input, mode_output; else never bound
+    std::uint16_t buffer_size;
+    std::uint16_t position;      // input: next unread byte; output: bytes waiting
+    std::uint16_t buffer_end;    // input: valid bytes since the last refill
+    std::uint8_t* buffer;        // the channel's own area below
+    ChannelOp open_op;
+    ChannelOp transfer_op;       // input: refill; output: write the waiting bytes
+    ChannelOp flush_op;          // null: nothing to do at a line end
+    ChannelOp close_op;
+    char name[channel_name_capacity + 1];
+    std::uint8_t buffer_area[channel_buffer_size];
+};
+
+extern TextChannel std_input;
+extern TextChannel std_output;
+
+// A token collected by scan_token: up to token_capacity bytes above 0x20.
+constexpr std::uint16_t token_capacity = 64;
+
+struct Token {
+    std::uint16_t length;
+    std::uint8_t bytes[token_capacity];
+};
+
+// Lifecycle.
+void bind_channel(TextChannel& channel, const char* name);
+void open_input(TextChannel& channel);
+void open_output(TextChannel& channel);
+void close_channel(TextChannel& channel);
+
+// The operation slots of the standard streams.
+std::uint16_t open_standard(TextChannel& channel);
+std::uint16_t read_block(TextChannel& channel);
+std::uint16_t read_console_block(TextChannel& channel);
+std::uint16_t write_device_block(TextChannel& channel);
+std::uint16_t write_file_block(TextChannel& channel);
+std::uint16_t release_stream(TextChannel& channel);
+
+// Reading: limit is at most token_capacity.
+Token scan_token(TextChannel& channel, std::uint16_t limit);
+void read_line_end(TextChannel& channel);
+
+// Writing.
+void write_bytes(TextChannel& channel, const std::uint8_t* bytes, std::uint16_t count);
+void write_blanks(TextChannel& channel, std::uint16_t count);
+void write_line_end(TextChannel& channel);
