@@ -1,0 +1,65 @@
+// Runs a built program as a child process, with its standard streams on
+// pipes, regular files, devices or a pseudo-terminal, and collects what it
+// wrote and how it ended. The only test code that talks to the system.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the build put the programs (build/bin).
+std::string program_path(std::string_view name);
+
+struct ProgramRun {
+    std::string output;  // every byte written to standard output
+    int exit_status;     // 0 to 255, or -1 when a signal ended the child
+    int signal;          // the signal that ended the child, or 0
+};
+
+enum class InputKind { pipe, file, closed };
+enum class OutputKind { pipe, file, closed, dev_full, dev_null, broken_pipe };
+
+struct RunOptions {
+    InputKind input_kind = InputKind::pipe;
+    OutputKind output_kind = OutputKind::pipe;
+    long file_size_limit = -1;        // bytes; -1 leaves the limit alone
+    int interrupt_after_ms = -1;      // send SIGINT this long after the start, input kept open till then
+    std::vector<std::string> arguments;
+};
+
+// Feeds `input` (all of it, then end of input) and waits for the end,
+// killing the child after a generous time-out so that a hang fails a test
+// instead of stalling the suite.
+ProgramRun run_program(std::string_view program, std::string_view input, const RunOptions& options = {});
+
+// Shorthand: both streams on pipes.
+ProgramRun run_with_pipes(std::string_view program, std::string_view input,
+                          const std::vector<std::string>& arguments = {});
+
+// A program at a pseudo-terminal in canonical mode with echo and output
+// post-processing off, so that what the program writes is read back
+// byte for byte. Enter is typed as CR, which the terminal turns into LF.
+class TerminalSession {
+public:
+    explicit TerminalSession(std::string_view program);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    void type(std::string_view bytes);
+    // Reads until `wanted` has appeared in the output or the time is up;
+    // returns everything read so far.
+    std::string read_until(std::string_view wanted, int timeout_ms);
+    // True when the program is still running after waiting `ms`.
+    bool still_running_after(int ms);
+    // Waits for the end and returns the exit status (-1 for a signal).
+    int wait_for_exit(int timeout_ms);
+    const std::string& output() const { return output_; }
+
+private:
+    void drain(int timeout_ms);
+    int master_ = -1;
+    int child_ = -1;
+    int status_ = -2;
+    std::string output_;
+};

@@ -1,0 +1,220 @@
+// twothirds as a program: bytes in on a pipe, a file or a terminal; bytes
+// and exit status out.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "process_harness.h"
+
+namespace {
+
+const std::string twothirds = program_path("twothirds");
+
+struct ProgramCase {
+    const char* input;
+    const char* output;
+    int status;
+};
+
+// Twice the quotient by 3, plus 1 for a remainder of exactly 2; the
+// quotient is truncated toward zero and the remainder has the sign of n.
+constexpr ProgramCase result_cases[] = {
+    {"0\r\n", "0\r\n", 0},
+    {"1\r\n", "0\r\n", 0},
+    {"2\r\n", "1\r\n", 0},
+    {"3\r\n", "2\r\n", 0},
+    {"4\r\n", "2\r\n", 0},
+    {"5\r\n", "3\r\n", 0},
+    {"8\r\n", "5\r\n", 0},
+    {"-1\r\n", "0\r\n", 0},
+    {"-2\r\n", "0\r\n", 0},
+    {"-3\r\n", "-2\r\n", 0},
+    {"-5\r\n", "-2\r\n", 0},
+    {"2147483645\r\n", "1431655763\r\n", 0},
+    {"2147483647\r\n", "1431655764\r\n", 0},
+    {"-2147483648\r\n", "-1431655764\r\n", 0},
+    {"$1F\r\n", "20\r\n", 0},
+    {"-$FFFFFFFF\r\n", "0\r\n", 0},                  // the pattern negated: 1
+    {"7 and more text\r\n", "4\r\n", 0},             // the rest of the line is discarded
+    {"\r\n\r\n  \t8\r\n", "5\r\n", 0},               // blank lines before the number
+    {"11\r\n99\r\n", "7\r\n", 0},                    // later lines are never read
+    {"", "0\r\n", 0},                                // empty input reads as 0
+    {"\x1a" "5\r\n", "0\r\n", 0},                    // eof_mark before the number
+    {"12\x1a" "34", "8\r\n", 0},                     // eof_mark ends the token
+    {"9", "6\r\n", 0},                               // no line end at all
+    {"5\n", "3\r\n", 0},                             // LF alone is part of the line
+};
+
+TEST(TwothirdsProgram, ResultsOverPipes) {
+    for (const ProgramCase& c : result_cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+        const ProgramRun run = run_with_pipes(twothirds, c.input);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exit_status, c.status);
+    }
+}
+
+TEST(TwothirdsProgram, ResultsFromAndIntoRegularFiles) {
+    RunOptions files;
+    files.input_kind = InputKind::file;
+    files.output_kind = OutputKind::file;
+    for (const ProgramCase& c : result_cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+        const ProgramRun run = run_program(twothirds, c.input, files);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exit_status, c.status);
+    }
+}
+
+// "Runtime error NNN at XXXX:YYYY." CR LF, the last thing written.
+const std::regex report_line("Runtime error ([0-9]{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n");
+
+std::string location_in(const std::string& output) {
+    std::smatch match;
+    if (!std::regex_match(output, match, report_line)) return "no report in " + testing::PrintToString(output);
+    return match[2].str() + ":" + match[3].str();
+}
+
+TEST(TwothirdsProgram, InvalidNumbersEndWithReport106AndNoResult) {
+    for (const char* input : {"abc\r\n", "12abc\r\n", "2147483648\r\n", "-2147483649\r\n", "$100000000\r\n",
+                              "12.5\r\n", "--5\r\n", "$\r\n", "9\x7f\r\n", "9\xff\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(input)));
+        const ProgramRun run = run_with_pipes(twothirds, input);
+        EXPECT_EQ(run.exit_status, 106);
+        EXPECT_EQ(run.output.substr(0, 18), "Runtime error 106 ");
+        EXPECT_EQ(location_in(run.output).size(), 9u) << run.output;
+    }
+}
+
+TEST(TwothirdsProgram, ReportLocationIsTheSameInEveryRun) {
+    const ProgramRun first = run_with_pipes(twothirds, "abc\r\n");
+    const ProgramRun again = run_with_pipes(twothirds, "xyz\r\n");
+    EXPECT_EQ(location_in(first.output), location_in(again.output));
+
+    // A failed read of a closed standard input is reported by the same
+    // statement's check, so at the same place.
+    RunOptions no_input;
+    no_input.input_kind = InputKind::closed;
+    const ProgramRun read_failure = run_program(twothirds, "", no_input);
+    EXPECT_EQ(read_failure.exit_status, 9);  // EBADF, passed on unchanged
+    EXPECT_EQ(read_failure.output.substr(0, 18), "Runtime error 009 ");
+    EXPECT_EQ(location_in(read_failure.output), location_in(first.output));
+}
+
+// The location, less one to land inside the call instruction, is what
+// addr2line needs to name the source line of the failing statement.
+std::string source_line_of(const std::string& location) {
+    const unsigned long address = std::stoul(location.substr(0, 4), nullptr, 16) << 16 |
+                                  std::stoul(location.substr(5, 4), nullptr, 16);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%lx", address - 1);
+    const std::string command = "addr2line -e " + twothirds + " " + hex;
+    std::string line;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) line += buffer;
+        pclose(pipe);
+    }
+    return line;
+}
+
+int line_number_of(const char* needle, int occurrence) {
+    std::ifstream source(std::string(SOURCE_DIR) + "/twothirds/main.cpp");
+    std::string text;
+    for (int number = 1; std::getline(source, text); ++number) {
+        if (text.find(needle) != std::string::npos && --occurrence == 0) return number;
+    }
+    return -1;
+}
+
+TEST(TwothirdsProgram, Addr2lineTurnsTheLocationIntoTheInputStatement) {
+    const ProgramRun run = run_with_pipes(twothirds, "abc\r\n");
+    const std::string line = source_line_of(location_in(run.output));
+    const std::string expected = "twothirds/main.cpp:" + std::to_string(line_number_of("check_io();", 1));
+    EXPECT_NE(line.find(expected), std::string::npos) << line;
+}
+
+TEST(TwothirdsProgram, OutputFailuresPassTheSystemNumberOn) {
+    struct OutputCase {
+        OutputKind kind;
+        long file_size_limit;
+        int status;
+        const char* why;
+    };
+    const OutputCase cases[] = {
+        {OutputKind::dev_full, -1, 28, "ENOSPC at the line end on a character device"},
+        {OutputKind::closed, -1, 9, "EBADF when the result is written out at the end"},
+        {OutputKind::file, 0, 27, "EFBIG at the file-size limit, at the end"},
+        {OutputKind::file, 1, 101, "a regular file taking fewer bytes than offered"},
+        {OutputKind::broken_pipe, -1, 32, "EPIPE: the reader of the pipe is gone"},
+    };
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        RunOptions options;
+        options.output_kind = c.kind;
+        options.file_size_limit = c.file_size_limit;
+        const ProgramRun run = run_program(twothirds, "5\r\n", options);
+        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.signal, 0);
+    }
+}
+
+TEST(TwothirdsProgram, OutputToTheNullDeviceSucceeds) {
+    RunOptions null_device;
+    null_device.output_kind = OutputKind::dev_null;
+    const ProgramRun run = run_program(twothirds, "5\r\n", null_device);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.signal, 0);
+}
+
+TEST(TwothirdsProgram, ArgumentsAreIgnored) {
+    const ProgramRun run = run_with_pipes(twothirds, "8\r\n", {"--help", "7"});
+    EXPECT_EQ(run.output, "5\r\n");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(TwothirdsProgram, BreakWhileWaitingOnAPipeEndsWith255AndNothingWritten) {
+    RunOptions interrupted;
+    interrupted.interrupt_after_ms = 300;
+    const ProgramRun run = run_program(twothirds, "", interrupted);
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.output, "");
+}
+
+TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
+    TerminalSession terminal(twothirds);
+    terminal.type("100\r");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.output(), "66\r\n");
+}
+
+TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
+    TerminalSession terminal(twothirds);
+    terminal.type("\r");
+    terminal.type("   \r");
+    EXPECT_TRUE(terminal.still_running_after(200));
+    terminal.type("17\r");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.output(), "11\r\n");
+}
+
+TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
+    TerminalSession terminal(twothirds);
+    EXPECT_TRUE(terminal.still_running_after(200));
+    terminal.type("\x03");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 255);
+    EXPECT_EQ(terminal.output(), "");
+}
+
+TEST(TwothirdsTerminal, InvalidNumberReportsAtTheTerminal) {
+    TerminalSession terminal(twothirds);
+    terminal.type("abc\r");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 106);
+    EXPECT_EQ(terminal.output().substr(0, 18), "Runtime error 106 ");
+}
+
+}  // namespace
