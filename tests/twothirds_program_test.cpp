@@ -105,14 +105,10 @@ TEST(TwothirdsProgram, ReportLocationIsTheSameInEveryRun) {
     EXPECT_EQ(location_in(read_failure.output), location_in(first.output));
 }
 
-// The location, less one to land inside the call instruction, is what
-// addr2line needs to name the source line of the failing statement.
+// What the documented look-up prints for a location: the function, then
+// the source line.
 std::string source_line_of(const std::string& location) {
-    const unsigned long address = std::stoul(location.substr(0, 4), nullptr, 16) << 16 |
-                                  std::stoul(location.substr(5, 4), nullptr, 16);
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "%lx", address - 1);
-    const std::string command = "addr2line -e " + twothirds + " " + hex;
+    const std::string command = std::string(SOURCE_DIR) + "/tools/locate-error " + twothirds + " " + location;
     std::string line;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -131,7 +127,7 @@ int line_number_of(const char* needle, int occurrence) {
     return -1;
 }
 
-TEST(TwothirdsProgram, Addr2lineTurnsTheLocationIntoTheInputStatement) {
+TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
     const ProgramRun run = run_with_pipes(twothirds, "abc\r\n");
     const std::string line = source_line_of(location_in(run.output));
     const std::string expected = "twothirds/main.cpp:" + std::to_string(line_number_of("check_io();", 1));

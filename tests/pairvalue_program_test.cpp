@@ -1,0 +1,153 @@
+// pairvalue as a program: two reals in on a pipe, a file or a terminal;
+// one line of three decimals and an exit status out.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "process_harness.h"
+
+namespace {
+
+const std::string pairvalue = program_path("pairvalue");
+
+struct ProgramCase {
+    const char* input;
+    const char* output;
+    const char* why;
+};
+
+constexpr ProgramCase result_cases[] = {
+    {"5 3", "56.000", "values differ, larger above 0: case 1, h = 4 is not 3"},
+    {"4 3", "49.000", "case 1 with h equal to the smaller: the square of the base 7"},
+    {"3 4", "14.000", "exchanged, but the base 5 comes from the first value"},
+    {"1 0", "1.000", "case 1 with h = 0 equal to the smaller"},
+    {"-1 2", "1.000", "first value not above 0: base -1, h = -1 equals the smaller"},
+    {"6 -6", "80.000", "case 1 with a negative smaller value"},
+    {"-6 6", "121.000", "exchanged: base -11, h = -6 equals the smaller"},
+    {"2.5 1", "6.500", "a result with decimals"},
+    {"100 1", "38909.000", "a larger result"},
+    {"3 3", "22.000", "equal above 0: case 3 overwrites case 1's 14"},
+    {"7 7", "158.000", "equal above 0 (case 1 gives 134)"},
+    {"-1 -4", "1.000", "both below 0: case 2"},
+    {"-4 -1", "64.000", "exchanged: base -7 from the first value"},
+    {"-2 -2", "9.000", "equal below 0: case 4 overwrites case 2's 16"},
+    {"-0.5 -0.5", "0.000", "equal below 0: case 4 computes exactly 0"},
+    {"0 -5", "0.000", "larger value 0: no case applies"},
+    {"0 0", "0.000", "no case applies"},
+    {"-0 -0", "0.000", "-0 reads as 0"},
+    {"", "0.000", "empty input: both values read as 0"},
+    {"5", "53.000", "a missing second number reads as 0"},
+    {"5\r\n3", "56.000", "the two numbers on two lines"},
+    {"\x1a" "5 3", "0.000", "input ends at 0x1A before the first number"},
+    {"5\x1a" "3", "53.000", "0x1A ends the first token and every later read"},
+    {"5 3 and the rest of the line", "56.000", "the rest of the line is discarded"},
+};
+
+TEST(PairvalueProgram, ResultsOverPipesWithAndWithoutAClosingLine) {
+    for (const ProgramCase& c : result_cases) {
+        SCOPED_TRACE(c.why);
+        for (const char* ending : {"", "\r\n", "\r\n\r\n", "\r\nmore\r\n"}) {
+            const ProgramRun run = run_with_pipes(pairvalue, std::string(c.input) + ending);
+            EXPECT_EQ(run.output, std::string(c.output) + "\r\n") << testing::PrintToString(ending);
+            EXPECT_EQ(run.exit_status, 0);
+        }
+    }
+}
+
+TEST(PairvalueProgram, ResultsFromAndIntoRegularFiles) {
+    RunOptions files;
+    files.input_kind = InputKind::file;
+    files.output_kind = OutputKind::file;
+    for (const ProgramCase& c : result_cases) {
+        SCOPED_TRACE(c.why);
+        const ProgramRun run = run_program(pairvalue, std::string(c.input) + "\r\n\r\n", files);
+        EXPECT_EQ(run.output, std::string(c.output) + "\r\n");
+        EXPECT_EQ(run.exit_status, 0);
+    }
+}
+
+const std::regex report_line("Runtime error ([0-9]{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\\.\r\n");
+
+struct Failure {
+    std::string number;
+    std::string location;
+};
+
+Failure failure_in(const std::string& output) {
+    std::smatch match;
+    if (!std::regex_match(output, match, report_line)) return {"none", testing::PrintToString(output)};
+    return {match[1].str(), match[2].str()};
+}
+
+TEST(PairvalueProgram, OverflowAndInvalidNumbersEndWithTheirReportsOnly) {
+    const ProgramRun overflow = run_with_pipes(pairvalue, "1E19 1\r\n\r\n");
+    EXPECT_EQ(overflow.exit_status, 205);
+    EXPECT_EQ(failure_in(overflow.output).number, "205");  // the report alone: no result line
+
+    const ProgramRun invalid = run_with_pipes(pairvalue, "abc 1\r\n\r\n");
+    EXPECT_EQ(invalid.exit_status, 106);
+    EXPECT_EQ(failure_in(invalid.output).number, "106");
+
+    const ProgramRun too_large = run_with_pipes(pairvalue, "1E39 1\r\n");
+    EXPECT_EQ(too_large.exit_status, 106);  // out of range on input is 106, never 205
+
+    // One failing statement always gives one location; two give two.
+    EXPECT_EQ(failure_in(run_with_pipes(pairvalue, "1E20 5\r\n").output).location,
+              failure_in(overflow.output).location);
+    EXPECT_EQ(failure_in(run_with_pipes(pairvalue, "1 x\r\n").output).location, failure_in(invalid.output).location);
+    EXPECT_NE(failure_in(overflow.output).location, failure_in(invalid.output).location);
+}
+
+TEST(PairvalueProgram, OutputToAFileReachesItWhenTheRunEnds) {
+    // The closing read is still waiting when the break comes: the result is
+    // in the buffer, not yet in the pipe, and the ending writes it out once.
+    RunOptions waiting;
+    waiting.interrupt_after_ms = 300;
+    const ProgramRun run = run_program(pairvalue, "5 3\r\n", waiting);
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.output, "56.000\r\n");
+}
+
+TEST(PairvalueProgram, FailedWritesAreReportedNotLost) {
+    RunOptions full;
+    full.output_kind = OutputKind::dev_full;
+    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", full).exit_status, 28);
+
+    RunOptions broken;
+    broken.output_kind = OutputKind::broken_pipe;
+    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", broken).exit_status, 32);
+}
+
+TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
+    TerminalSession terminal(pairvalue);
+    terminal.type("5 3\r");
+    EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
+    EXPECT_TRUE(terminal.still_running_after(300));
+    terminal.type("\r");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.output(), "56.000\r\n");
+}
+
+TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
+    TerminalSession terminal(pairvalue);
+    terminal.type("4\r");
+    EXPECT_TRUE(terminal.still_running_after(200));
+    terminal.type("3\r");
+    EXPECT_EQ(terminal.read_until("\r\n", 10000), "49.000\r\n");
+    terminal.type("\r");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+}
+
+TEST(PairvalueTerminal, CtrlCAtTheSecondWaitEndsWith255AndNothingMore) {
+    TerminalSession terminal(pairvalue);
+    terminal.type("5 3\r");
+    EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
+    EXPECT_TRUE(terminal.still_running_after(200));
+    terminal.type("\x03");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 255);
+    EXPECT_EQ(terminal.output(), "56.000\r\n");
+}
+
+}  // namespace
