@@ -1,0 +1,384 @@
+// Reals as text. Input accumulates the digits with times_ten and real_add
+// and scales once by a power of ten; output scales the value into [1, 10),
+// reads twelve truncated digits off its significand, rounds that digit
+// string and lays it out. Every step that can round is a Real6 operation,
+// so the bits read and the digits written are fixed by the steps alone.
+
+#include "real_text.h"
+
+#include <bit>
+#include <type_traits>
+
+#include "frame.h"
+#include "integer_field.h"
+
+namespace {
+
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::uint64_t significand_top = std::uint64_t{1} << 39;  // the implied leading 1
+constexpr std::uint64_t significand_limit = std::uint64_t{1} << 40;
+constexpr std::uint64_t fraction_mask = significand_top - 1;
+constexpr std::uint64_t sign_mask = std::uint64_t{1} << 47;
+constexpr std::uint32_t exponent_bias = 128;  // exponent byte of a value in [0.5, 1)
+constexpr std::uint32_t largest_exponent = 255;
+
+constexpr std::uint16_t real_token_limit = 64;
+constexpr std::int32_t largest_scale = 38;
+constexpr std::int32_t largest_exponent_field = 63;
+constexpr std::int32_t deepest_single_scale = -36;
+constexpr int kept_digit_limit = 11;
+constexpr int significant_digits = 12;
+
+// Inside this file a Real6 travels as one 48-bit word: the exponent byte
+// in bits 0-7, the fraction in bits 8-46, the sign in bit 47, which is the
+// byte order of the record on a little-endian host. Six bytes handled one
+// at a time cost a store-forwarding stall at every call; one word does not.
+static_assert(std::endian::native == std::endian::little, "the word layout follows the byte order");
+
+constexpr std::uint64_t word_of(Real6 x) {
+    std::uint64_t word = 0;
+    if (std::is_constant_evaluated()) {
+        for (int i = 5; i >= 0; --i) word = (word << 8) | x.bytes[i];
+    } else {
+        __builtin_memcpy(&word, x.bytes, sizeof x.bytes);
+    }
+    return word;
+}
+
+constexpr Real6 real_of(std::uint64_t word) {
+    Real6 x{};
+    if (std::is_constant_evaluated()) {
+        for (int i = 0; i < 6; ++i) x.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+    } else {
+        __builtin_memcpy(x.bytes, &word, sizeof x.bytes);
+    }
+    return x;
+}
+
+constexpr std::uint32_t exponent_of(std::uint64_t word) { return static_cast<std::uint32_t>(word & 0xFF); }
+
+constexpr std::uint64_t significand_of(std::uint64_t word) { return significand_top | ((word >> 8) & fraction_mask); }
+
+// `significand` holds 40 bits with the top one set; `exponent` is a valid
+// exponent byte. The sign bit is clear.
+constexpr std::uint64_t word_from(std::uint32_t exponent, std::uint64_t significand) {
+    return ((significand & fraction_mask) << 8) | exponent;
+}
+
+// The exact Real6 of an integer below 2^40 (0 gives zero).
+constexpr std::uint64_t exact_word(std::uint64_t n) {
+    if (n == 0) return 0;
+    const auto length = static_cast<std::uint32_t>(std::bit_width(n));
+    return word_from(length + exponent_bias, n << (40 - length));
+}
+
+// The Real6 nearest to a positive integer below 2^127, halfway up.
+constexpr std::uint64_t nearest_word(Wide n) {
+    std::uint32_t length = 0;
+    for (Wide rest = n; rest != 0; rest >>= 1) ++length;
+    if (length <= 40) return exact_word(static_cast<std::uint64_t>(n));
+    const std::uint32_t shift = length - 40;
+    std::uint64_t significand =
+        static_cast<std::uint64_t>(n >> shift) + static_cast<std::uint64_t>((n >> (shift - 1)) & 1);
+    if (significand == significand_limit) {
+        significand >>= 1;
+        ++length;
+    }
+    return word_from(length + exponent_bias, significand);
+}
+
+constexpr std::array<Real6, 10> make_ten_powers() {
+    std::array<Real6, 10> powers{};
+    Wide power = 1;
+    for (Real6& entry : powers) {
+        entry = real_of(nearest_word(power));
+        power *= 10000;
+    }
+    return powers;
+}
+
+// A Real6 word with an overflow indication beside it; when it overflowed,
+// the word is meaningless.
+struct WordResult {
+    std::uint64_t word;
+    bool overflow;
+};
+
+// The exact product 10 * m needs 43 or 44 bits; keep the top 40 and round
+// on the first bit below them. The sign is dropped.
+constexpr WordResult multiply_by_ten(std::uint64_t word) {
+    if (exponent_of(word) == 0) return {0, false};
+    const std::uint64_t product = significand_of(word) * 10;
+    const std::uint32_t shift = product >= (std::uint64_t{1} << 43) ? 4 : 3;
+    std::uint64_t significand = (product >> shift) + ((product >> (shift - 1)) & 1);
+    std::uint32_t exponent = exponent_of(word) + shift;
+    if (significand == significand_limit) {
+        significand >>= 1;
+        ++exponent;
+    }
+    if (exponent > largest_exponent) return {0, true};
+    return {word_from(exponent, significand), false};
+}
+
+}  // namespace
+
+// ten_powers[i] is the Real6 nearest to 10^(4*i), rounded once from the
+// exact power at compile time, so no entry is typed in by hand.
+constexpr std::array<Real6, 10> ten_powers = make_ten_powers();
+
+namespace {
+
+// scale_powers[n] is ten_powers[n div 4] multiplied by ten (n mod 4)
+// times, each step rounded: the factor scale_by_power builds for 10^n,
+// built once at compile time instead of on every call.
+constexpr std::array<Real6, largest_scale + 1> make_scale_powers() {
+    std::array<Real6, largest_scale + 1> powers{};
+    for (std::size_t n = 0; n < powers.size(); ++n) {
+        std::uint64_t power = word_of(ten_powers[n / 4]);
+        for (std::size_t i = 0; i < n % 4; ++i) power = multiply_by_ten(power).word;
+        powers[n] = real_of(power);
+    }
+    return powers;
+}
+
+constexpr std::array<Real6, largest_scale + 1> scale_powers = make_scale_powers();
+
+WordResult word_result(RealResult result) { return {word_of(result.value), result.overflow}; }
+
+WordResult scale_word(std::uint64_t word, std::int32_t n) {
+    if (n < -largest_scale || n > largest_scale) return {0, true};
+    if (n >= 0) return word_result(real_mul_status(real_of(word), scale_powers[static_cast<std::size_t>(n)]));
+    return word_result(real_div_status(real_of(word), scale_powers[static_cast<std::size_t>(-n)]));
+}
+
+constexpr bool is_digit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+constexpr RealParse invalid_real{real_zero, false};
+
+}  // namespace
+
+RealResult times_ten(Real6 x) {
+    const WordResult tenfold = multiply_by_ten(word_of(x));
+    return {real_of(tenfold.word), tenfold.overflow};
+}
+
+RealResult scale_by_power(Real6 x, std::int32_t n) {
+    const WordResult scaled = scale_word(word_of(x), n);
+    return {real_of(scaled.word), scaled.overflow};
+}
+
+RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
+    std::uint16_t at = 0;
+    bool negative = false;
+    if (at < length && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+
+    // The mantissa. While the accumulated value stays below 2^40 every
+    // times_ten and real_add is exact, so an integer holds it; from the
+    // first digit that would reach 2^40 on, each step is the rounded Real6
+    // operation.
+    std::uint64_t exact = 0;
+    bool rounding = false;
+    std::uint64_t accumulated = 0;
+    std::uint16_t digit_count = 0;
+    std::int32_t fraction_digits = 0;
+    bool point_seen = false;
+    for (; at < length; ++at) {
+        const std::uint8_t byte = text[at];
+        if (is_digit(byte)) {
+            const std::uint64_t digit = byte - std::uint64_t{'0'};
+            if (!rounding && exact * 10 + digit < significand_limit) {
+                exact = exact * 10 + digit;
+            } else {
+                if (!rounding) {
+                    accumulated = exact_word(exact);
+                    rounding = true;
+                }
+                const WordResult scaled = multiply_by_ten(accumulated);
+                if (scaled.overflow) return invalid_real;
+                const RealResult sum = real_add_status(real_of(scaled.word), real_of(exact_word(digit)));
+                if (sum.overflow) return invalid_real;
+                accumulated = word_of(sum.value);
+            }
+            ++digit_count;
+            if (point_seen) ++fraction_digits;
+        } else if (byte == '.' && !point_seen) {
+            point_seen = true;
+        } else {
+            break;
+        }
+    }
+    if (digit_count == 0 && !point_seen) return invalid_real;
+    if (!rounding) accumulated = exact_word(exact);
+
+    // The exponent: the whole rest of the text is one integer field.
+    std::int32_t exponent = 0;
+    if (at < length) {
+        if (text[at] != 'E' && text[at] != 'e') return invalid_real;
+        ++at;
+        const IntegerParse field = parse_integer(text + at, static_cast<std::uint16_t>(length - at));
+        if (!field.valid) return invalid_real;
+        if (field.value < -largest_exponent_field || field.value > largest_exponent_field) return invalid_real;
+        exponent = field.value;
+    }
+
+    // Powers of ten below 10^-36 are applied in two steps, each rounded.
+    const std::int32_t power = exponent - fraction_digits;
+    WordResult result{};
+    if (power >= deepest_single_scale) {
+        result = scale_word(accumulated, power);
+    } else {
+        result = scale_word(accumulated, deepest_single_scale);
+        if (result.overflow) return invalid_real;
+        result = scale_word(result.word, power - deepest_single_scale);
+    }
+    if (result.overflow) return invalid_real;
+    if (exponent_of(result.word) == 0) return {real_zero, true};  // "-0" has no sign
+    if (negative) result.word |= sign_mask;
+    return {real_of(result.word), true};
+}
+
+Real6 read_real(TextChannel& channel) {
+    const Token token = scan_token(channel, real_token_limit);
+    if (token.length == 0) return real_zero;  // no number is not an error
+    const RealParse parsed = parse_real(token.bytes, token.length);
+    if (!parsed.valid) {
+        // A read failure met while ending the token came first.
+        if (io_result == 0) io_result = error_invalid_number;
+        return real_zero;
+    }
+    return parsed.value;
+}
+
+DigitString decimal_digits(Real6 x) {
+    DigitString result{};
+    const std::uint64_t word = word_of(x);
+    if (exponent_of(word) == 0) return result;
+
+    // A first estimate of the decimal exponent from the binary order b
+    // (77/256 lies a little below log10(2)). It is the exponent or one
+    // above it, which the scaled value then shows by falling below 1.
+    const std::int32_t order = static_cast<std::int32_t>(exponent_of(word)) - std::int32_t{exponent_bias};
+    std::int32_t exponent = (77 * order + 5) >> 8;  // floor, also below zero
+    if (exponent == -39) exponent = -38;            // 10^39 is beyond scale_by_power
+    std::uint64_t scaled = scale_word(word & ~sign_mask, -exponent).word;
+    if (exponent_of(scaled) <= exponent_bias) {  // below 1
+        scaled = multiply_by_ten(scaled).word;
+        --exponent;
+    }
+
+    // 1 <= scaled < 10: its significand carries 36 to 39 fraction bits.
+    // Each further digit is the integer part of ten times the fraction.
+    const std::uint32_t fraction_bits = 168 - exponent_of(scaled);
+    const std::uint64_t significand = significand_of(scaled);
+    const std::uint64_t fraction_part_mask = (std::uint64_t{1} << fraction_bits) - 1;
+    result.digits[0] = static_cast<std::uint8_t>(significand >> fraction_bits);
+    std::uint64_t fraction = significand & fraction_part_mask;
+    for (int i = 1; i < significant_digits; ++i) {
+        fraction *= 10;
+        result.digits[i] = static_cast<std::uint8_t>(fraction >> fraction_bits);
+        fraction &= fraction_part_mask;
+    }
+    result.exponent = static_cast<std::int16_t>(exponent);
+    return result;
+}
+
+namespace {
+
+// The digit string after output rounding: `count` kept digits as
+// characters; every position beyond them reads "0".
+struct RoundedDigits {
+    std::uint8_t kept[significant_digits];
+    int count;
+    int exponent;
+
+    std::uint8_t at(int index) const { return index >= 0 && index < count ? kept[index] : std::uint8_t{'0'}; }
+};
+
+// Keeps `wanted` digits (none when below zero, at most 11) and rounds on the
+// digit after them, halfway away from zero.
+RoundedDigits round_digits(const DigitString& digits, int wanted) {
+    RoundedDigits rounded{};
+    rounded.exponent = digits.exponent;
+    if (wanted < 0) return rounded;
+    if (wanted > kept_digit_limit) wanted = kept_digit_limit;
+    for (int i = 0; i < wanted; ++i) rounded.kept[i] = static_cast<std::uint8_t>('0' + digits.digits[i]);
+    rounded.count = wanted;
+    if (digits.digits[wanted] < 5) return rounded;
+
+    int i = wanted - 1;
+    while (i >= 0 && rounded.kept[i] == '9') rounded.kept[i--] = '0';
+    if (i >= 0) {
+        ++rounded.kept[i];
+    } else {
+        // The carry ran out of the first digit (or nothing was kept).
+        rounded.kept[0] = '1';
+        rounded.count = 1;
+        ++rounded.exponent;
+    }
+    return rounded;
+}
+
+}  // namespace
+
+RealText format_real(Real6 x, std::int16_t code) {
+    if (code > kept_digit_limit) code = kept_digit_limit;
+    if (code < -kept_digit_limit) code = -kept_digit_limit;
+    const DigitString digits = decimal_digits(x);
+    const bool negative = real_is_negative(x);
+
+    RealText text{};
+    std::uint16_t length = 0;
+    const auto put = [&text, &length](std::uint8_t byte) { text.bytes[length++] = byte; };
+
+    if (code >= 0) {
+        const RoundedDigits rounded = round_digits(digits, digits.exponent + 1 + code);
+        const int exponent = rounded.exponent;
+        if (negative) put('-');
+        // Digit i of the string weighs 10^(exponent - i).
+        if (exponent < 0) {
+            put('0');
+        } else {
+            for (int i = 0; i <= exponent; ++i) put(rounded.at(i));
+        }
+        if (code > 0) {
+            put('.');
+            for (int place = 1; place <= code; ++place) put(rounded.at(exponent + place));
+        }
+    } else {
+        const int shown = -code;
+        const RoundedDigits rounded = round_digits(digits, shown);
+        put(negative ? std::uint8_t{'-'} : std::uint8_t{' '});
+        put(rounded.at(0));
+        if (shown > 1) {
+            put('.');
+            for (int i = 1; i < shown; ++i) put(rounded.at(i));
+        }
+        const int exponent = rounded.exponent;
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        put('E');
+        put(exponent < 0 ? std::uint8_t{'-'} : std::uint8_t{'+'});
+        put(static_cast<std::uint8_t>('0' + magnitude / 10));
+        put(static_cast<std::uint8_t>('0' + magnitude % 10));
+    }
+    text.length = length;
+    return text;
+}
+
+void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals) {
+    std::int16_t code = decimals;
+    if (decimals < 0) {
+        // The exponent form fills a field of 8 to 17 bytes.
+        std::int32_t shown = std::int32_t{width} - 6;
+        if (shown < 2) shown = 2;
+        if (shown > kept_digit_limit) shown = kept_digit_limit;
+        code = static_cast<std::int16_t>(-shown);
+    }
+    const RealText text = format_real(x, code);
+    const std::int32_t fill = std::int32_t{width} - std::int32_t{text.length};
+    if (fill > 0) write_blanks(channel, static_cast<std::uint16_t>(fill));
+    write_bytes(channel, text.bytes, text.length);
+}
