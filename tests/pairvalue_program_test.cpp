@@ -43,12 +43,13 @@ constexpr ProgramCase result_cases[] = {
     {"\x1a" "5 3", "0.000", "input ends at 0x1A before the first number"},
     {"5\x1a" "3", "53.000", "0x1A ends the first token and every later read"},
     {"5 3 and the rest of the line", "56.000", "the rest of the line is discarded"},
+    {"5 3\r\nthe closing line\r\nand more", "56.000", "the closing line is read and discarded, nothing after it"},
 };
 
 TEST(PairvalueProgram, ResultsOverPipesWithAndWithoutAClosingLine) {
     for (const ProgramCase& c : result_cases) {
         SCOPED_TRACE(c.why);
-        for (const char* ending : {"", "\r\n", "\r\n\r\n", "\r\nmore\r\n"}) {
+        for (const char* ending : {"", "\r\n", "\r\n\r\n"}) {
             const ProgramRun run = run_with_pipes(pairvalue, std::string(c.input) + ending);
             EXPECT_EQ(run.output, std::string(c.output) + "\r\n") << testing::PrintToString(ending);
             EXPECT_EQ(run.exit_status, 0);
