@@ -10,10 +10,11 @@ set -euo pipefail
 build=${1:-build}
 bin=$build/bin
 floor=$build/bench/floor
+redirect=$build/bench/redirect
 for tool in hyperfine valgrind /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "whole_process.sh: $tool is missing" >&2; exit 2; }
 done
-for program in "$bin/twothirds" "$bin/pairvalue" "$floor"; do
+for program in "$bin/twothirds" "$bin/pairvalue" "$floor" "$redirect"; do
     [ -x "$program" ] || { echo "whole_process.sh: build $program first" >&2; exit 2; }
 done
 
@@ -24,15 +25,15 @@ printf '5 3\r\n\r\n' > "$work/pairvalue.in"
 printf '5 3\r\n\r\n' > "$work/floor.in"
 
 # Median wall time of a command, paired with the floor in the same
-# hyperfine run so that drift of the machine hits both alike. hyperfine
-# starts each through a shell and subtracts the shell's own start-up.
+# hyperfine run so that drift of the machine hits both alike. No shell:
+# bench/redirect opens the files and execs the program, for both alike.
 wall_ratio() {
     local input=$1 output=$2 program=$3
-    hyperfine --style none --warmup 50 --runs "${RUNS:-1000}" \
+    hyperfine -N --style none --warmup 50 --runs "${RUNS:-1000}" \
         --export-json "$work/wall.json" \
-        "$program < $input > $output" "$floor < $work/floor.in > $output" >/dev/null 2>&1
+        "$redirect $input $output $program" "$redirect $work/floor.in $output $floor" >/dev/null 2>&1
     # results[0] is the program, results[1] the floor
-    awk 'BEGIN { RS = "\"median\":" } NR > 1 { split($0, f, ","); m[NR - 1] = f[1] } END { printf "%.3f %.1f %.1f", m[1] / m[2], m[1] * 1e6, m[2] * 1e6 }' \
+    awk 'BEGIN { RS = "\"median\":" } NR > 1 { split($0, f, ","); m[NR - 1] = f[1] } END { printf "%.3f %.1f %.1f\n", m[1] / m[2], m[1] * 1e6, m[2] * 1e6 }' \
         "$work/wall.json"
 }
 
