@@ -1,0 +1,36 @@
+# What `cmake --install` puts under the prefix:
+#   bin/                              pairvalue, twothirds, real6
+#   share/man/man1/                   their manual pages (man/CMakeLists.txt)
+#   include/console_runtime/          the run time's public headers
+#   lib/                              libconsole_runtime.a
+#   lib/cmake/ConsoleRuntime/         the package configuration
+# (lib/ is the system's library directory, e.g. lib/x86_64-linux-gnu under
+# /usr on Debian.) The run time's own rules are in runtime/CMakeLists.txt.
+#
+# The programs keep their debug information when installed, so that
+# tools/locate-error can name the source line of a run-time error report
+# from an installed program too.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS twothirds pairvalue real6 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(console_runtime_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/ConsoleRuntime)
+
+install(EXPORT ConsoleRuntimeTargets
+    NAMESPACE ConsoleRuntime::
+    DESTINATION ${console_runtime_package_dir})
+
+configure_package_config_file(
+    ${PROJECT_SOURCE_DIR}/cmake/ConsoleRuntimeConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfig.cmake
+    INSTALL_DESTINATION ${console_runtime_package_dir})
+
+# A 1.x request is met by any 1.y.z install of the same pointer size.
+write_basic_package_version_file(
+    ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+
+install(FILES
+    ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfig.cmake
+    ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfigVersion.cmake
+    DESTINATION ${console_runtime_package_dir})
