@@ -1,0 +1,355 @@
+// Real6 arithmetic: the defining cases as a table of bytes, the checking
+// forms' run-time errors, and a comparison with the exact model in
+// support/real6_reference over operands drawn from where faults hide.
+//
+// REAL6_REFERENCE_CASES=5000000 makes the model comparison a long run.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "real6.h"
+#include "real6_reference.h"
+#include "scripted_channel.h"
+#include "significand_product.h"
+
+namespace {
+
+// "81 00 00 00 00 00": bytes 0 to 5 in memory order.
+Real6 from_hex(const std::string& text) {
+    Real6 x{};
+    std::size_t next = 0;
+    for (std::uint8_t& byte : x.bytes) {
+        while (text.at(next) == ' ') ++next;
+        byte = static_cast<std::uint8_t>(std::stoul(text.substr(next, 2), nullptr, 16));
+        next += 2;
+    }
+    return x;
+}
+
+std::string to_hex(Real6 x) {
+    std::string text;
+    char piece[4];
+    for (std::uint8_t byte : x.bytes) {
+        std::snprintf(piece, sizeof piece, "%02X", static_cast<unsigned>(byte));
+        if (!text.empty()) text += ' ';
+        text += piece;
+    }
+    return text;
+}
+
+bool same_bytes(Real6 x, Real6 y) { return to_hex(x) == to_hex(y); }
+
+enum class Operation { add, sub, mul, div };
+
+const char* name_of(Operation operation) {
+    switch (operation) {
+        case Operation::add: return "add";
+        case Operation::sub: return "sub";
+        case Operation::mul: return "mul";
+        case Operation::div: return "div";
+    }
+    return "?";
+}
+
+RealResult status_form(Operation operation, Real6 a, Real6 b) {
+    switch (operation) {
+        case Operation::add: return real_add_status(a, b);
+        case Operation::sub: return real_sub_status(a, b);
+        case Operation::mul: return real_mul_status(a, b);
+        case Operation::div: return real_div_status(a, b);
+    }
+    return {};
+}
+
+Real6 checking_form(Operation operation, Real6 a, Real6 b) {
+    switch (operation) {
+        case Operation::add: return real_add(a, b);
+        case Operation::sub: return real_sub(a, b);
+        case Operation::mul: return real_mul(a, b);
+        case Operation::div: return real_div(a, b);
+    }
+    return {};
+}
+
+ReferenceResult reference_form(Operation operation, Real6 a, Real6 b) {
+    switch (operation) {
+        case Operation::add: return reference_add(a, b);
+        case Operation::sub: return reference_sub(a, b);
+        case Operation::mul: return reference_mul(a, b);
+        case Operation::div: return reference_div(a, b);
+    }
+    return {};
+}
+
+constexpr const char* overflow = "overflow";
+constexpr const char* division_by_zero = "division by zero";
+
+struct ArithmeticCase {
+    Operation operation;
+    const char* a;
+    const char* b;
+    const char* result;  // six bytes, `overflow` or `division by zero`
+    const char* why;
+};
+
+using enum Operation;
+
+constexpr ArithmeticCase arithmetic_cases[] = {
+    {add, "81 00 00 00 00 00", "82 00 00 00 00 00", "82 00 00 00 00 40", "1 + 2 = 3"},
+    {sub, "81 00 00 00 00 00", "82 00 00 00 00 00", "81 00 00 00 00 80", "1 - 2 = -1"},
+    {sub, "00 00 00 00 00 00", "81 00 00 00 00 00", "81 00 00 00 00 80", "0 - b is b with its sign inverted"},
+    {sub, "82 00 00 00 00 40", "82 00 00 00 00 40", "00 00 00 00 00 00", "3 - 3 is zero, all bytes 0"},
+    {add, "81 00 00 00 00 00", "81 00 00 00 00 80", "00 00 00 00 00 00", "1 + -1 is zero, all bytes 0"},
+    {add, "81 00 00 00 00 00", "59 00 00 00 00 00", "81 01 00 00 00 00", "1 + 2^-40: the tie goes away from zero"},
+    {sub, "81 00 00 00 00 80", "59 00 00 00 00 00", "81 01 00 00 00 80", "-1 - 2^-40: the tie goes away from zero"},
+    {sub, "81 00 00 00 00 00", "58 00 00 00 00 40", "81 00 00 00 00 00", "a gap of 41 leaves 1 unchanged, not the nearer 80 FF FF FF FF 7F"},
+    {sub, "81 00 00 00 00 00", "77 02 01 00 00 00", "80 00 00 00 C0 7F", "dropped bits of the aligned operand, not the nearer ... BF 7F"},
+    {sub, "01 00 00 00 00 40", "01 00 00 00 00 00", "00 00 00 00 00 00", "normalising the difference takes the exponent to 0"},
+    {add, "FF FF FF FF FF 7F", "D7 00 00 00 00 00", overflow, "largest + half a unit in its last place"},
+    {add, "FF FF FF FF FF 7F", "D6 FF FF FF FF 7F", "FF FF FF FF FF 7F", "largest + just under half a unit"},
+    {add, "FF FF FF FF FF 7F", "FF FF FF FF FF 7F", overflow, "the carry into a 49th bit at the top exponent"},
+    {sub, "FF FF FF FF FF FF", "FF FF FF FF FF 7F", overflow, "a difference of unlike signs overflows like a sum"},
+    {add, "81 00 00 00 00 00", "00 12 34 56 78 9A", "81 00 00 00 00 00", "a zero b, whatever its other bytes, leaves a as it stands"},
+    {add, "00 12 34 56 78 9A", "82 00 00 00 00 40", "82 00 00 00 00 40", "a zero a leaves b as it stands"},
+    {sub, "00 12 34 56 78 9A", "82 00 00 00 00 40", "82 00 00 00 00 C0", "a zero a gives b with its sign inverted"},
+    {mul, "FF FF FF FF FF 7F", "82 00 00 00 00 00", overflow, "largest * 2"},
+    {mul, "01 00 00 00 00 00", "80 00 00 00 00 00", "00 00 00 00 00 00", "smallest * 0.5 underflows to zero, no error"},
+    {mul, "80 00 00 00 00 00", "00 00 00 00 00 00", "00 00 00 00 00 00", "0.5 * 0"},
+    {mul, "82 00 00 00 00 40", "7F AB AA AA AA 2A", "81 00 00 00 00 00", "3 * the quotient 1/3 rounds to 1"},
+    {mul, "82 00 00 00 00 C0", "82 00 00 00 00 40", "84 00 00 00 00 90", "-3 * 3 = -9"},
+    {mul, "80 FF FF FF FF 7F", "80 FF FF FF FF 7F", "80 FE FF FF FF 7F", "(1 - 2^-40)^2: a product below 2^79 is shifted before rounding"},
+    {div, "81 00 00 00 00 00", "82 00 00 00 00 40", "7F AB AA AA AA 2A", "1/3 rounded to nearest"},
+    {div, "01 00 00 00 00 00", "82 00 00 00 00 00", "00 00 00 00 00 00", "smallest / 2 underflows to zero, no error"},
+    {div, "FF FF FF FF FF 7F", "80 00 00 00 00 00", overflow, "largest / 0.5"},
+    {div, "81 00 00 00 00 00", "FF FF FF FF FF 7F", "02 01 00 00 00 00", "1 / largest"},
+    {div, "84 00 00 00 00 A0", "82 00 00 00 00 00", "83 00 00 00 00 A0", "-10 / 2 = -5"},
+    {div, "81 00 00 00 00 00", "00 00 00 00 00 00", division_by_zero, "1 / 0"},
+    {div, "00 00 00 00 00 00", "00 00 00 00 00 00", division_by_zero, "0 / 0: the divisor is tested first"},
+};
+
+bool fails(const ArithmeticCase& c) { return c.result == overflow || c.result == division_by_zero; }
+
+TEST(RealArithmetic, Table) {
+    for (const ArithmeticCase& c : arithmetic_cases) {
+        SCOPED_TRACE(std::string(name_of(c.operation)) + " " + c.a + ", " + c.b + ": " + c.why);
+        const Real6 a = from_hex(c.a);
+        const Real6 b = from_hex(c.b);
+        if (c.result == division_by_zero) continue;  // the status form is never given a zero divisor
+        const RealResult status = status_form(c.operation, a, b);
+        if (c.result == overflow) {
+            EXPECT_TRUE(status.overflow);
+            continue;
+        }
+        EXPECT_FALSE(status.overflow);
+        EXPECT_EQ(to_hex(status.value), c.result);
+        EXPECT_EQ(to_hex(checking_form(c.operation, a, b)), c.result);
+    }
+}
+
+TEST(RealArithmeticDeathTest, CheckingFormsEndTheRunWithTheirErrorNumber) {
+    for (const ArithmeticCase& c : arithmetic_cases) {
+        if (!fails(c)) continue;
+        SCOPED_TRACE(std::string(name_of(c.operation)) + " " + c.a + ", " + c.b + ": " + c.why);
+        const int number = c.result == overflow ? error_real_overflow : error_division_by_zero;
+        EXPECT_EXIT(
+            {
+                scripted_output(false);
+                checking_form(c.operation, from_hex(c.a), from_hex(c.b));
+            },
+            testing::ExitedWithCode(number), "");
+    }
+}
+
+// The model is only worth comparing with if it reproduces the defining
+// cases from its own description of each result.
+TEST(ReferenceModel, ReproducesTheTable) {
+    for (const ArithmeticCase& c : arithmetic_cases) {
+        if (c.result == division_by_zero) continue;
+        SCOPED_TRACE(std::string(name_of(c.operation)) + " " + c.a + ", " + c.b + ": " + c.why);
+        const ReferenceResult model = reference_form(c.operation, from_hex(c.a), from_hex(c.b));
+        EXPECT_EQ(model.overflow, c.result == overflow);
+        if (c.result != overflow) {
+            EXPECT_EQ(to_hex(model.value), c.result);
+        }
+    }
+}
+
+struct CompareCase {
+    const char* a;
+    const char* b;
+    RealOrder order;
+    const char* why;
+};
+
+constexpr CompareCase compare_cases[] = {
+    {"82 00 00 00 00 80", "81 00 00 00 00 80", RealOrder::less, "-2 < -1"},
+    {"81 00 00 00 00 80", "00 00 00 00 00 00", RealOrder::less, "-1 < 0"},
+    {"00 00 00 00 00 00", "81 00 00 00 00 00", RealOrder::less, "0 < 1"},
+    {"00 00 00 00 00 00", "00 00 00 00 00 00", RealOrder::equal, "0 = 0"},
+    {"82 00 00 00 00 40", "82 00 00 00 00 00", RealOrder::greater, "3 > 2: equal exponents, the larger fraction"},
+    {"82 00 00 00 00 C0", "82 00 00 00 00 80", RealOrder::less, "-3 < -2: the larger fraction is the lesser"},
+    {"01 00 00 00 00 00", "00 00 00 00 00 00", RealOrder::greater, "smallest > 0"},
+    {"01 00 00 00 00 80", "00 00 00 00 00 00", RealOrder::less, "-smallest < 0"},
+    {"FF FF FF FF FF 7F", "FE FF FF FF FF 7F", RealOrder::greater, "the exponent before the fraction"},
+    {"00 12 34 56 78 1A", "00 00 00 00 00 00", RealOrder::equal, "exponent bytes 0 are both zero, whatever follows"},
+    {"7F AB AA AA AA 2A", "7F AB AA AA AA 2A", RealOrder::equal, "equal bytes"},
+};
+
+RealOrder reversed(RealOrder order) { return static_cast<RealOrder>(-static_cast<int>(order)); }
+
+TEST(RealCompare, Table) {
+    for (const CompareCase& c : compare_cases) {
+        SCOPED_TRACE(std::string(c.a) + " against " + c.b + ": " + c.why);
+        EXPECT_EQ(real_compare(from_hex(c.a), from_hex(c.b)), c.order);
+        EXPECT_EQ(real_compare(from_hex(c.b), from_hex(c.a)), reversed(c.order));
+    }
+}
+
+TEST(RealFromInteger, Table) {
+    struct IntegerCase {
+        std::int32_t n;
+        const char* value;
+    };
+    constexpr IntegerCase cases[] = {
+        {0, "00 00 00 00 00 00"},          {1, "81 00 00 00 00 00"},
+        {-1, "81 00 00 00 00 80"},         {10, "84 00 00 00 00 20"},
+        {2147483647, "9F 00 FE FF FF 7F"}, {-2147483647 - 1, "A0 00 00 00 00 80"},
+    };
+    for (const IntegerCase& c : cases) EXPECT_EQ(to_hex(real_from_integer(c.n)), c.value) << c.n;
+}
+
+TEST(RealFromInteger, IsExactForEveryBitLength) {
+    std::mt19937_64 random(6);
+    for (int i = 0; i < 20000; ++i) {
+        const std::int32_t n = draw_integer(random);
+        ASSERT_EQ(to_hex(real_from_integer(n)), to_hex(reference_from_integer(n))) << n;
+    }
+}
+
+TEST(SignificandProduct, PortableFormIsExact) {
+    std::mt19937_64 random(80);
+    const mpz_class two_to_64 = mpz_class(1) << 64;
+    auto check = [&](std::uint64_t a, std::uint64_t b) {
+        const WideProduct portable = multiply_wide_portable(a, b);
+#ifdef __SIZEOF_INT128__
+        const WideProduct native = multiply_wide_native(a, b);
+        ASSERT_EQ(portable.high, native.high) << a << " * " << b;
+        ASSERT_EQ(portable.low, native.low) << a << " * " << b;
+#endif
+        mpz_class exact_a, exact_b, exact_high, exact_low;
+        mpz_import(exact_a.get_mpz_t(), 1, 1, sizeof a, 0, 0, &a);
+        mpz_import(exact_b.get_mpz_t(), 1, 1, sizeof b, 0, 0, &b);
+        mpz_import(exact_high.get_mpz_t(), 1, 1, sizeof portable.high, 0, 0, &portable.high);
+        mpz_import(exact_low.get_mpz_t(), 1, 1, sizeof portable.low, 0, 0, &portable.low);
+        ASSERT_EQ(exact_high * two_to_64 + exact_low, exact_a * exact_b) << a << " * " << b;
+    };
+    constexpr std::uint64_t edges[] = {0, 1, 0xFFFF'FFFF, 0x1'0000'0000, 0x80'0000'0000, 0xFF'FFFF'FFFF, ~std::uint64_t{0}};
+    for (std::uint64_t a : edges) {
+        for (std::uint64_t b : edges) check(a, b);
+    }
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t a = random();
+        const std::uint64_t b = random();
+        check(a, b);
+        check((a >> 24) | std::uint64_t{1} << 39, (b >> 24) | std::uint64_t{1} << 39);  // two significands
+    }
+}
+
+// ---- Comparison with the exact model ----
+
+std::uint64_t reference_case_count() {
+    const char* setting = std::getenv("REAL6_REFERENCE_CASES");
+    if (setting != nullptr && *setting != '\0') return std::strtoull(setting, nullptr, 10);
+    return 100000;
+}
+
+// Counts of the places that a draw of operands must reach for the
+// comparison to mean anything.
+struct Coverage {
+    std::uint64_t ties = 0;
+    std::uint64_t overflows = 0;
+    std::uint64_t underflows = 0;
+    std::uint64_t shortcuts = 0;
+    std::uint64_t exact_differences = 0;
+};
+
+class ReferenceComparison {
+public:
+    void expect_same(const char* what, Real6 a, Real6 b, RealResult got, RealResult want) {
+        if (got.overflow == want.overflow && (got.overflow || same_bytes(got.value, want.value))) return;
+        report(what, a, b, describe(got), describe(want));
+    }
+
+    void expect_model(const char* what, Real6 a, Real6 b, RealResult got, const ReferenceResult& want) {
+        if (want.tie) ++coverage.ties;
+        if (want.overflow) ++coverage.overflows;
+        if (want.underflow) ++coverage.underflows;
+        expect_same(what, a, b, got, {want.value, want.overflow});
+    }
+
+    void report(const char* what, Real6 a, Real6 b, const std::string& got, const std::string& want) {
+        if (++mismatches > 20) return;
+        ADD_FAILURE() << what << " " << to_hex(a) << ", " << to_hex(b) << ": got " << got << ", want " << want;
+    }
+
+    Coverage coverage;
+    std::uint64_t mismatches = 0;
+
+private:
+    static std::string describe(RealResult r) { return r.overflow ? std::string(overflow) : to_hex(r.value); }
+};
+
+TEST(RealArithmetic, AgreesWithTheExactModel) {
+    const std::uint64_t count = reference_case_count();
+    std::mt19937_64 random(20240603);
+    ReferenceComparison comparison;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const auto [a, b] = draw_operands(random);
+
+        const RealResult sum = real_add_status(a, b);
+        comparison.expect_model("add", a, b, sum, reference_add(a, b));
+        comparison.expect_same("add commuted", a, b, real_add_status(b, a), sum);
+        comparison.expect_model("sub", a, b, real_sub_status(a, b), reference_sub(a, b));
+
+        const RealResult product = real_mul_status(a, b);
+        comparison.expect_model("mul", a, b, product, reference_mul(a, b));
+        comparison.expect_same("mul commuted", a, b, real_mul_status(b, a), product);
+
+        if (!real_is_zero(b)) comparison.expect_model("div", a, b, real_div_status(a, b), reference_div(a, b));
+
+        const RealOrder order = real_compare(a, b);
+        if (order != reference_compare(a, b)) comparison.report("cmp", a, b, std::to_string(static_cast<int>(order)), "the model's order");
+
+        // Unlike signs with no bits cut from the aligned operand: then the
+        // steps give the exactly rounded difference.
+        if (!real_is_zero(a) && !real_is_zero(b) && real_is_negative(a) != real_is_negative(b)) {
+            if (difference_drops_bits(a, b)) {
+                if (a.bytes[0] - b.bytes[0] >= 41 || b.bytes[0] - a.bytes[0] >= 41) ++comparison.coverage.shortcuts;
+            } else {
+                ++comparison.coverage.exact_differences;
+                const ReferenceResult exact = round_difference(exact_value(a) + exact_value(b));
+                comparison.expect_same("add, exactly rounded", a, b, sum, {exact.value, exact.overflow});
+            }
+        }
+    }
+    EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " operand pairs";
+
+    const Coverage& seen = comparison.coverage;
+    std::printf("%llu pairs: %llu ties, %llu overflows, %llu underflows, %llu gaps of 41 or more, %llu exact differences\n",
+                static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.ties),
+                static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
+                static_cast<unsigned long long>(seen.shortcuts), static_cast<unsigned long long>(seen.exact_differences));
+    if (count >= 10000) {
+        EXPECT_GT(seen.ties, count / 100);
+        EXPECT_GT(seen.overflows, count / 100);
+        EXPECT_GT(seen.underflows, count / 100);
+        EXPECT_GT(seen.shortcuts, count / 1000);
+        EXPECT_GT(seen.exact_differences, count / 100);
+    }
+}
+
+}  // namespace
