@@ -1,0 +1,411 @@
+// real6: the run time's Real6 arithmetic from outside, for people who meet
+// six-byte reals in old data and for tests that drive it from a script.
+// It reads commands from standard input, one a line, and writes one line
+// for each; or it runs the one command that its arguments form.
+//
+// A command is a name and its operands, separated by blanks or tabs. Each
+// name has an entry in `commands`, with the number of operands it takes
+// and the handler that writes its reply; a new command is a handler and
+// one more entry. Input and output go through the run time's own stream
+// operations, byte for byte, so that line ends are LF on every system.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform.h"
+#include "program_version.h"
+#include "real6.h"
+
+namespace {
+
+constexpr std::uint16_t standard_input = 0;
+constexpr std::uint16_t standard_output = 1;
+
+// ---- Output: one buffer, written out when full and before each read ----
+
+constexpr std::size_t output_capacity = 1 << 16;
+
+struct Output {
+    std::uint8_t bytes[output_capacity];
+    std::size_t length;
+    bool failed;  // a write was refused; the rest is dropped
+};
+
+Output output;
+
+void flush_output() {
+    std::size_t written = 0;
+    while (written < output.length && !output.failed) {
+        const std::size_t piece = output.length - written < 0x8000 ? output.length - written : 0x8000;
+        const TransferResult result =
+            platform_write(standard_output, output.bytes + written, static_cast<std::uint16_t>(piece));
+        written += result.count;
+        if (result.error != 0 || result.count == 0) output.failed = true;
+    }
+    output.length = 0;
+}
+
+// ---- Replies ----
+
+// One line of output while a handler builds it.
+struct Reply {
+    char text[160];
+    std::size_t length;
+    bool malformed;  // the command was not well formed: an error line
+};
+
+void append(Reply& reply, std::string_view text) {
+    for (char c : text) {
+        if (reply.length < sizeof reply.text) reply.text[reply.length++] = c;
+    }
+}
+
+// A word of the input, quoted in an error line: cut short, and with any
+// byte that would not print as itself shown as '?'.
+void append_quoted(Reply& reply, std::string_view word) {
+    constexpr std::size_t longest_quote = 24;
+    append(reply, "'");
+    for (std::size_t i = 0; i < word.size() && i < longest_quote; ++i) {
+        const char c = word[i];
+        append(reply, std::string_view(c > ' ' && c < 0x7F ? &word[i] : "?", 1));
+    }
+    if (word.size() > longest_quote) append(reply, "...");
+    append(reply, "'");
+}
+
+void reply_error(Reply& reply, std::string_view before, std::string_view word, std::string_view after) {
+    reply.length = 0;
+    reply.malformed = true;
+    append(reply, "error: ");
+    append(reply, before);
+    append_quoted(reply, word);
+    append(reply, after);
+}
+
+void reply_line_error(Reply& reply, std::string_view message) {
+    reply.length = 0;
+    reply.malformed = true;
+    append(reply, "error: ");
+    append(reply, message);
+}
+
+// ---- Values ----
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Twelve hexadecimal digits, the six bytes in memory order.
+bool read_value(std::string_view word, Real6& value, Reply& reply) {
+    bool valid = word.size() == 2 * sizeof value.bytes;
+    for (std::size_t i = 0; valid && i < sizeof value.bytes; ++i) {
+        const int high = hex_digit_value(word[2 * i]);
+        const int low = hex_digit_value(word[2 * i + 1]);
+        valid = high >= 0 && low >= 0;
+        value.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    if (!valid) reply_error(reply, "", word, " is not a value: 12 hexadecimal digits expected");
+    return valid;
+}
+
+void reply_value(Reply& reply, Real6 value) {
+    for (std::uint8_t byte : value.bytes) {
+        const char digits[2] = {hex_digits[byte >> 4], hex_digits[byte & 0xF]};
+        append(reply, std::string_view(digits, 2));
+    }
+}
+
+// A decimal integer of 32 bits, with an optional sign.
+bool read_integer(std::string_view word, std::int32_t& n, Reply& reply) {
+    const bool negative = !word.empty() && word[0] == '-';
+    const std::string_view digits = !word.empty() && (word[0] == '-' || word[0] == '+') ? word.substr(1) : word;
+    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+    std::int64_t magnitude = 0;
+    bool valid = !digits.empty();
+    bool in_range = true;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            valid = false;
+            break;
+        }
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) {
+            in_range = false;
+            magnitude = limit;  // stays bounded while the rest is checked
+        }
+    }
+    if (!valid) {
+        reply_error(reply, "", word, " is not a decimal integer");
+        return false;
+    }
+    if (!in_range) {
+        reply_error(reply, "", word, " is outside the 32-bit range");
+        return false;
+    }
+    n = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+// ---- Commands ----
+
+using Handler = void (*)(const std::string_view* operands, Reply& reply);
+
+struct Command {
+    std::string_view name;
+    std::size_t operand_count;
+    Handler run;
+};
+
+void run_status_form(const std::string_view* operands, Reply& reply, RealResult (*operation)(Real6, Real6)) {
+    Real6 a{};
+    Real6 b{};
+    if (!read_value(operands[0], a, reply) || !read_value(operands[1], b, reply)) return;
+    const RealResult result = operation(a, b);
+    if (result.overflow) {
+        append(reply, "overflow");
+    } else {
+        reply_value(reply, result.value);
+    }
+}
+
+void run_add(const std::string_view* operands, Reply& reply) { run_status_form(operands, reply, real_add_status); }
+void run_sub(const std::string_view* operands, Reply& reply) { run_status_form(operands, reply, real_sub_status); }
+void run_mul(const std::string_view* operands, Reply& reply) { run_status_form(operands, reply, real_mul_status); }
+
+void run_div(const std::string_view* operands, Reply& reply) {
+    Real6 divisor{};
+    if (!read_value(operands[1], divisor, reply)) return;
+    if (real_is_zero(divisor)) {
+        Real6 dividend{};
+        if (read_value(operands[0], dividend, reply)) append(reply, "division by zero");
+        return;
+    }
+    run_status_form(operands, reply, real_div_status);
+}
+
+void run_cmp(const std::string_view* operands, Reply& reply) {
+    Real6 a{};
+    Real6 b{};
+    if (!read_value(operands[0], a, reply) || !read_value(operands[1], b, reply)) return;
+    switch (real_compare(a, b)) {
+        case RealOrder::less: append(reply, "less"); break;
+        case RealOrder::equal: append(reply, "equal"); break;
+        case RealOrder::greater: append(reply, "greater"); break;
+    }
+}
+
+void run_int(const std::string_view* operands, Reply& reply) {
+    std::int32_t n = 0;
+    if (read_integer(operands[0], n, reply)) reply_value(reply, real_from_integer(n));
+}
+
+constexpr Command commands[] = {
+    {"add", 2, run_add}, {"sub", 2, run_sub}, {"mul", 2, run_mul},
+    {"div", 2, run_div}, {"cmp", 2, run_cmp}, {"int", 1, run_int},
+};
+
+constexpr std::string_view usage =
+    "usage: real6 [COMMAND OPERAND...]\n"
+    "       real6 --help | --version\n"
+    "\n"
+    "Runs the one command given as arguments, or reads commands from standard\n"
+    "input, one a line, and writes one result line for each.\n"
+    "A value is its six bytes in memory order as 12 hexadecimal digits:\n"
+    "820000000040 is 3.0, 810000000080 is -1.0, 000000000000 is 0.\n"
+    "\n"
+    "  add A B, sub A B, mul A B, div A B\n"
+    "             the result as 12 hexadecimal digits, or 'overflow', or\n"
+    "             'division by zero'\n"
+    "  cmp A B    'less', 'equal' or 'greater': the order of A against B\n"
+    "  int N      the exact value of the decimal 32-bit integer N\n"
+    "\n"
+    "A command that is not well formed gives a line starting 'error: ', and\n"
+    "the next command is read. The exit status is 0 when every command was\n"
+    "well formed and 1 otherwise.\n";
+
+// ---- Running one command ----
+
+constexpr std::size_t max_words = 8;
+
+struct Words {
+    std::string_view items[max_words];
+    std::size_t count;  // may exceed max_words; only the first are kept
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+Words split_words(std::string_view line) {
+    Words words{};
+    std::size_t next = 0;
+    while (next < line.size()) {
+        while (next < line.size() && is_blank(line[next])) ++next;
+        if (next == line.size()) break;
+        const std::size_t start = next;
+        while (next < line.size() && !is_blank(line[next])) ++next;
+        if (words.count < max_words) words.items[words.count] = line.substr(start, next - start);
+        ++words.count;
+    }
+    return words;
+}
+
+void append_count(Reply& reply, std::size_t count) {
+    char digits[20];
+    std::size_t length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count > 0);
+    while (length > 0) append(reply, std::string_view(&digits[--length], 1));
+}
+
+void run_command(const Words& words, Reply& reply) {
+    if (words.count == 0) {
+        reply_line_error(reply, "empty line: a command was expected");
+        return;
+    }
+    for (const Command& command : commands) {
+        if (command.name != words.items[0]) continue;
+        const std::size_t operand_count = words.count - 1;
+        if (operand_count != command.operand_count) {
+            reply_error(reply, "", command.name, " takes ");
+            append_count(reply, command.operand_count);
+            append(reply, command.operand_count == 1 ? " operand, not " : " operands, not ");
+            append_count(reply, operand_count);
+            return;
+        }
+        command.run(words.items + 1, reply);
+        return;
+    }
+    reply_error(reply, "unknown command ", words.items[0], "");
+}
+
+// Queues one line of output.
+void queue_line(std::string_view text) {
+    if (output_capacity - output.length < text.size() + 1) flush_output();
+    for (char c : text) {
+        if (output.length < output_capacity - 1) output.bytes[output.length++] = static_cast<std::uint8_t>(c);
+    }
+    output.bytes[output.length++] = '\n';
+}
+
+// Runs one command and queues its reply; false when it was not well formed.
+bool answer(const Words& words) {
+    Reply reply{};
+    run_command(words, reply);
+    queue_line(std::string_view(reply.text, reply.length));
+    return !reply.malformed;
+}
+
+bool answer_error(std::string_view before, std::string_view word, std::string_view after) {
+    Reply reply{};
+    reply_error(reply, before, word, after);
+    queue_line(std::string_view(reply.text, reply.length));
+    return false;
+}
+
+bool answer_line_error(std::string_view message) {
+    Reply reply{};
+    reply_line_error(reply, message);
+    queue_line(std::string_view(reply.text, reply.length));
+    return false;
+}
+
+// ---- Input: lines of standard input ----
+
+constexpr std::size_t input_capacity = 1 << 16;
+constexpr std::size_t longest_line = 4096;
+
+struct Input {
+    std::uint8_t bytes[input_capacity];
+    std::size_t start;  // first byte of the line not yet answered
+    std::size_t end;    // end of the bytes read
+    bool skipping;      // inside a line found too long, up to its LF
+};
+
+Input input;
+
+std::string_view line_between(std::size_t start, std::size_t end) {
+    if (end > start && input.bytes[end - 1] == '\r') --end;  // a CR LF line end
+    return {reinterpret_cast<const char*>(input.bytes + start), end - start};
+}
+
+// Moves the unanswered piece to the front and reads more after it; false
+// at the end of the input or when the read fails.
+bool read_more() {
+    const std::size_t kept = input.end - input.start;
+    for (std::size_t i = 0; i < kept; ++i) input.bytes[i] = input.bytes[input.start + i];
+    input.start = 0;
+    input.end = kept;
+    flush_output();  // someone typing at a terminal sees each answer before the next line
+    const std::size_t room = input_capacity - input.end;
+    const TransferResult result =
+        platform_read(standard_input, input.bytes + input.end, static_cast<std::uint16_t>(room < 0xFFFF ? room : 0xFFFF));
+    if (result.error != 0 || result.count == 0) return false;
+    input.end += result.count;
+    return true;
+}
+
+// Answers every line of standard input; true when all were well formed.
+// A last line without its LF is a line too.
+bool answer_input() {
+    bool all_well_formed = true;
+    do {
+        for (;;) {
+            std::size_t line_end = input.start;
+            while (line_end < input.end && input.bytes[line_end] != '\n') ++line_end;
+            if (line_end == input.end) break;
+            if (!input.skipping) all_well_formed &= answer(split_words(line_between(input.start, line_end)));
+            input.skipping = false;
+            input.start = line_end + 1;
+        }
+        if (!input.skipping && input.end - input.start > longest_line) {
+            all_well_formed &= answer_line_error("line longer than 4096 bytes");
+            input.skipping = true;
+        }
+        if (input.skipping) input.start = input.end;
+    } while (read_more());
+    if (input.end > input.start && !input.skipping) all_well_formed &= answer(split_words(line_between(input.start, input.end)));
+    return all_well_formed;
+}
+
+// One command from the arguments, or an option.
+bool answer_arguments(int argument_count, char** arguments) {
+    const std::string_view first = arguments[1];
+    if (first == "--help") {
+        for (std::size_t start = 0; start < usage.size();) {
+            const std::size_t end = usage.find('\n', start);
+            queue_line(usage.substr(start, end - start));
+            start = end + 1;
+        }
+        return true;
+    }
+    if (first == "--version") {
+        Reply reply{};
+        append(reply, "real6 ");
+        append(reply, program_version);
+        queue_line(std::string_view(reply.text, reply.length));
+        return true;
+    }
+    if (first.size() > 1 && first[0] == '-') return answer_error("unknown option ", first, "; real6 --help shows the usage");
+
+    Words words{};
+    for (int i = 1; i < argument_count; ++i) {
+        if (words.count < max_words) words.items[words.count] = arguments[i];
+        ++words.count;
+    }
+    return answer(words);
+}
+
+}  // namespace
+
+int main(int argument_count, char** arguments) {
+    const bool all_well_formed = argument_count <= 1 ? answer_input() : answer_arguments(argument_count, arguments);
+    flush_output();
+    return all_well_formed && !output.failed ? 0 : 1;
+}

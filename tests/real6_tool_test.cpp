@@ -1,0 +1,163 @@
+// real6 as a program: commands in on a pipe or as arguments; result lines
+// and exit status out.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "process_harness.h"
+#include "real6.h"
+#include "real6_reference.h"
+
+namespace {
+
+const std::string real6 = program_path("real6");
+
+std::string hex_of(Real6 x) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t byte : x.bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
+struct SessionLine {
+    const char* command;
+    const char* reply;
+};
+
+// One session: every reply comes in the order of its command, and the
+// lines after a malformed one are still answered.
+constexpr SessionLine session[] = {
+    {"add 810000000000 820000000000", "820000000040"},
+    {"sub 810000000000 820000000000", "810000000080"},
+    {"mul 820000000040 7fabaaaaaa2a", "810000000000"},           // lower case in
+    {"div 810000000000 820000000040", "7FABAAAAAA2A"},           // upper case out
+    {"add FFFFFFFFFF7F D70000000000", "overflow"},
+    {"mul 010000000000 800000000000", "000000000000"},
+    {"div 000000000000 000000000000", "division by zero"},
+    {"cmp 820000000080 810000000080", "less"},
+    {"cmp 000000000000 000000000000", "equal"},
+    {"cmp 810000000000 000000000000", "greater"},
+    {"int -2147483648", "A00000000080"},
+    {"int 2147483647", "9F00FEFFFF7F"},
+    {"int +10", "840000000020"},
+    {"  add\t810000000000   590000000000  ", "810100000000"},  // blanks and tabs between words
+    {"add 810000000000 820000000000\r", "820000000040"},        // a CR LF line end
+    {"frobnicate 810000000000", "error: unknown command 'frobnicate'"},
+    {"add 810000000000", "error: 'add' takes 2 operands, not 1"},
+    {"int 1 2", "error: 'int' takes 1 operand, not 2"},
+    {"add 8100000000 820000000000", "error: '8100000000' is not a value: 12 hexadecimal digits expected"},
+    {"add 810000000000 8200000000000", "error: '8200000000000' is not a value: 12 hexadecimal digits expected"},
+    {"div 81000000000G 000000000000", "error: '81000000000G' is not a value: 12 hexadecimal digits expected"},
+    {"int 2147483648", "error: '2147483648' is outside the 32-bit range"},
+    {"int -2147483649", "error: '-2147483649' is outside the 32-bit range"},
+    {"int 12x", "error: '12x' is not a decimal integer"},
+    {"int -", "error: '-' is not a decimal integer"},
+    {"", "error: empty line: a command was expected"},
+    {"ADD 810000000000 820000000000", "error: unknown command 'ADD'"},
+    {"cmp 810000000000 820000000000", "less"},
+};
+
+TEST(Real6Tool, AnswersEachLineOfASession) {
+    std::string input;
+    std::string expected;
+    for (const SessionLine& line : session) {
+        input += std::string(line.command) + "\n";
+        expected += std::string(line.reply) + "\n";
+    }
+    input += "int -1";  // a last line without its LF
+    expected += "810000000080\n";
+
+    const ProgramRun run = run_with_pipes(real6, input);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.exit_status, 1);  // some lines were malformed
+}
+
+TEST(Real6Tool, ExitsZeroWhenEveryCommandWasWellFormed) {
+    const ProgramRun run = run_with_pipes(real6, "mul FFFFFFFFFF7F 820000000000\ndiv 810000000000 000000000000\n");
+    EXPECT_EQ(run.output, "overflow\ndivision by zero\n");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(Real6Tool, RunsTheCommandItsArgumentsForm) {
+    struct ArgumentCase {
+        std::vector<std::string> arguments;
+        const char* output;
+        int status;
+    };
+    const ArgumentCase cases[] = {
+        {{"add", "810000000000", "820000000000"}, "820000000040\n", 0},
+        {{"int", "-1"}, "810000000080\n", 0},
+        {{"div", "810000000000", "000000000000"}, "division by zero\n", 0},
+        {{"cmp", "810000000000"}, "error: 'cmp' takes 2 operands, not 1\n", 1},
+        {{"--frobnicate"}, "error: unknown option '--frobnicate'; real6 --help shows the usage\n", 1},
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        const ProgramRun run = run_with_pipes(real6, "add 810000000000 810000000000\n", c.arguments);
+        EXPECT_EQ(run.output, c.output);  // standard input is not read
+        EXPECT_EQ(run.exit_status, c.status);
+    }
+}
+
+TEST(Real6Tool, HelpAndVersion) {
+    const ProgramRun help = run_with_pipes(real6, "", {"--help"});
+    EXPECT_EQ(help.output.rfind("usage: real6 ", 0), 0u) << help.output;
+    for (const char* command : {"add A B", "cmp A B", "int N"}) EXPECT_NE(help.output.find(command), std::string::npos) << command;
+    EXPECT_EQ(help.exit_status, 0);
+
+    const ProgramRun version = run_with_pipes(real6, "", {"--version"});
+    EXPECT_EQ(version.output.rfind("real6 ", 0), 0u) << version.output;
+    EXPECT_EQ(version.exit_status, 0);
+}
+
+// A line too long for the tool is one error; the lines around it are
+// answered as usual.
+TEST(Real6Tool, ReportsAnOverlongLineOnce) {
+    const std::string input = "int 1\nadd " + std::string(100000, '8') + "\nint 2\n";
+    const ProgramRun run = run_with_pipes(real6, input);
+    EXPECT_EQ(run.output, "810000000000\nerror: line longer than 4096 bytes\n820000000000\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// Many commands in one batch, larger than the tool's buffers, agree with
+// the run time called directly.
+TEST(Real6Tool, AgreesWithTheRunTimeOverABatch) {
+    std::mt19937_64 random(6);
+    std::vector<std::string> commands;
+    std::vector<std::string> replies;
+    auto reply_of = [](RealResult result) { return result.overflow ? std::string("overflow") : hex_of(result.value); };
+    for (int i = 0; i < 20000; ++i) {
+        const auto [a, b] = draw_operands(random);
+        const std::string operands = " " + hex_of(a) + " " + hex_of(b);
+        const RealOrder order = real_compare(a, b);
+        const std::int32_t n = draw_integer(random);
+        commands.insert(commands.end(), {"add" + operands, "sub" + operands, "mul" + operands, "div" + operands,
+                                         "cmp" + operands, "int " + std::to_string(n)});
+        replies.insert(replies.end(),
+                       {reply_of(real_add_status(a, b)), reply_of(real_sub_status(a, b)), reply_of(real_mul_status(a, b)),
+                        real_is_zero(b) ? std::string("division by zero") : reply_of(real_div_status(a, b)),
+                        order == RealOrder::less ? "less" : order == RealOrder::equal ? "equal" : "greater",
+                        hex_of(real_from_integer(n))});
+    }
+    std::string input;
+    for (const std::string& command : commands) input += command + "\n";
+
+    const ProgramRun run = run_with_pipes(real6, input);
+    EXPECT_EQ(run.exit_status, 0);
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        const std::size_t line_end = run.output.find('\n', line_start);
+        ASSERT_NE(line_end, std::string::npos) << "no reply from line " << i + 1 << " on";
+        ASSERT_EQ(run.output.substr(line_start, line_end - line_start), replies[i]) << "line " << i + 1 << ": " << commands[i];
+        line_start = line_end + 1;
+    }
+    EXPECT_EQ(line_start, run.output.size()) << "more lines than commands";
+}
+
+}  // namespace
