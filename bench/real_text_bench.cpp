@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -109,10 +110,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            Timing& timing = times_[run.benchmark_name()];
-            timing.total += run.GetAdjustedRealTime();
-            ++timing.count;
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median") {
+                times_[run.run_name.str()] = {run.GetAdjustedRealTime()};
+            }
         }
     }
 
@@ -129,8 +132,8 @@ public:
         std::printf("\nRatios in this run (below 1: ours is faster)\n");
         for (const Pair& pair : pairs) {
             for (const char* text : sample_texts) {
-                const double ours = mean(std::string(pair.operation) + "/" + pair.ours + "/" + text);
-                const double theirs = mean(std::string(pair.operation) + "/" + pair.theirs + "/" + text);
+                const double ours = median(std::string(pair.operation) + "/" + pair.ours + "/" + text);
+                const double theirs = median(std::string(pair.operation) + "/" + pair.theirs + "/" + text);
                 if (ours <= 0 || theirs <= 0) continue;
                 std::printf("  %-10s %-11s / %-10s %-11s %.2f\n", pair.operation, pair.ours, pair.theirs, text,
                             ours / theirs);
@@ -139,18 +142,17 @@ public:
     }
 
 private:
-    struct Timing {
-        double total = 0;
-        int count = 0;
-    };
-
-    double mean(const std::string& name) const {
+    // The median over the repetitions: one slow repetition on a busy
+    // machine does not move it.
+    double median(const std::string& name) const {
         const auto found = times_.find(name);
-        if (found == times_.end() || found->second.count == 0) return 0;
-        return found->second.total / found->second.count;
+        if (found == times_.end() || found->second.empty()) return 0;
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
     }
 
-    std::map<std::string, Timing> times_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 void register_all() {
@@ -181,10 +183,20 @@ void register_all() {
 
 }  // namespace
 
+// By default every benchmark runs nine times, the runs of all benchmarks
+// shuffled together, so that a slow spell of the machine falls on both
+// sides of a ratio; flags on the command line come later and win.
 int main(int argc, char** argv) {
     register_all();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<char*> arguments = {argv[0]};
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratios();

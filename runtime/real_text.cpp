@@ -7,7 +7,6 @@
 #include "real_text.h"
 
 #include <bit>
-#include <type_traits>
 
 #include "frame.h"
 #include "integer_field.h"
@@ -32,28 +31,24 @@ constexpr int significant_digits = 12;
 
 // Inside this file a Real6 travels as one 48-bit word: the exponent byte
 // in bits 0-7, the fraction in bits 8-46, the sign in bit 47, which is the
-// byte order of the record on a little-endian host. Six bytes handled one
-// at a time cost a store-forwarding stall at every call; one word does not.
+// byte order of the record on a little-endian host. The record moves as a
+// 4-byte and a 2-byte piece: GCC turns six single bytes (and a 6-byte copy
+// into a wider word) into store-forwarding stalls at every call.
 static_assert(std::endian::native == std::endian::little, "the word layout follows the byte order");
 
+struct [[gnu::packed]] RealHalves {
+    std::uint32_t low;
+    std::uint16_t high;
+};
+static_assert(sizeof(RealHalves) == sizeof(Real6));
+
 constexpr std::uint64_t word_of(Real6 x) {
-    std::uint64_t word = 0;
-    if (std::is_constant_evaluated()) {
-        for (int i = 5; i >= 0; --i) word = (word << 8) | x.bytes[i];
-    } else {
-        __builtin_memcpy(&word, x.bytes, sizeof x.bytes);
-    }
-    return word;
+    const RealHalves halves = std::bit_cast<RealHalves>(x);
+    return halves.low | std::uint64_t{halves.high} << 32;
 }
 
 constexpr Real6 real_of(std::uint64_t word) {
-    Real6 x{};
-    if (std::is_constant_evaluated()) {
-        for (int i = 0; i < 6; ++i) x.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
-    } else {
-        __builtin_memcpy(x.bytes, &word, sizeof x.bytes);
-    }
-    return x;
+    return std::bit_cast<Real6>(RealHalves{static_cast<std::uint32_t>(word), static_cast<std::uint16_t>(word >> 32)});
 }
 
 constexpr std::uint32_t exponent_of(std::uint64_t word) { return static_cast<std::uint32_t>(word & 0xFF); }
@@ -132,24 +127,24 @@ namespace {
 // scale_powers[n] is ten_powers[n div 4] multiplied by ten (n mod 4)
 // times, each step rounded: the factor scale_by_power builds for 10^n,
 // built once at compile time instead of on every call.
-constexpr std::array<Real6, largest_scale + 1> make_scale_powers() {
-    std::array<Real6, largest_scale + 1> powers{};
+constexpr std::array<std::uint64_t, largest_scale + 1> make_scale_powers() {
+    std::array<std::uint64_t, largest_scale + 1> powers{};
     for (std::size_t n = 0; n < powers.size(); ++n) {
         std::uint64_t power = word_of(ten_powers[n / 4]);
         for (std::size_t i = 0; i < n % 4; ++i) power = multiply_by_ten(power).word;
-        powers[n] = real_of(power);
+        powers[n] = power;
     }
     return powers;
 }
 
-constexpr std::array<Real6, largest_scale + 1> scale_powers = make_scale_powers();
+constexpr std::array<std::uint64_t, largest_scale + 1> scale_powers = make_scale_powers();
 
 WordResult word_result(RealResult result) { return {word_of(result.value), result.overflow}; }
 
 WordResult scale_word(std::uint64_t word, std::int32_t n) {
     if (n < -largest_scale || n > largest_scale) return {0, true};
-    if (n >= 0) return word_result(real_mul_status(real_of(word), scale_powers[static_cast<std::size_t>(n)]));
-    return word_result(real_div_status(real_of(word), scale_powers[static_cast<std::size_t>(-n)]));
+    if (n >= 0) return word_result(real_mul_status(real_of(word), real_of(scale_powers[static_cast<std::size_t>(n)])));
+    return word_result(real_div_status(real_of(word), real_of(scale_powers[static_cast<std::size_t>(-n)])));
 }
 
 constexpr bool is_digit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
@@ -253,10 +248,31 @@ Real6 read_real(TextChannel& channel) {
     return parsed.value;
 }
 
-DigitString decimal_digits(Real6 x) {
-    DigitString result{};
-    const std::uint64_t word = word_of(x);
-    if (exponent_of(word) == 0) return result;
+namespace {
+
+constexpr std::array<std::uint64_t, significant_digits + 1> make_decimal_powers() {
+    std::array<std::uint64_t, significant_digits + 1> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}
+
+// decimal_powers[i] is 10^i.
+constexpr std::array<std::uint64_t, significant_digits + 1> decimal_powers = make_decimal_powers();
+
+// The digit string d1 to d12 read as one twelve-digit integer, and E.
+struct DigitValue {
+    std::uint64_t digits;
+    std::int32_t exponent;
+};
+
+// decimal_digits on the word. The digits stay one integer until they are
+// written, so that format_real rounds them with integer arithmetic.
+[[gnu::always_inline]] inline DigitValue digit_value(std::uint64_t word) {
+    if (exponent_of(word) == 0) return {0, 0};
 
     // A first estimate of the decimal exponent from the binary order b
     // (77/256 lies a little below log10(2)). It is the exponent or one
@@ -270,54 +286,66 @@ DigitString decimal_digits(Real6 x) {
         --exponent;
     }
 
-    // 1 <= scaled < 10: its significand carries 36 to 39 fraction bits.
-    // Each further digit is the integer part of ten times the fraction.
+    // 1 <= y < 10 is m / 2^k with k from 36 to 39, so the integer part of
+    // m * 10^11 / 2^k is y's decimal expansion cut after twelve digits.
     const std::uint32_t fraction_bits = 168 - exponent_of(scaled);
-    const std::uint64_t significand = significand_of(scaled);
-    const std::uint64_t fraction_part_mask = (std::uint64_t{1} << fraction_bits) - 1;
-    result.digits[0] = static_cast<std::uint8_t>(significand >> fraction_bits);
-    std::uint64_t fraction = significand & fraction_part_mask;
-    for (int i = 1; i < significant_digits; ++i) {
-        fraction *= 10;
-        result.digits[i] = static_cast<std::uint8_t>(fraction >> fraction_bits);
-        fraction &= fraction_part_mask;
+    const Wide product = Wide{significand_of(scaled)} * decimal_powers[kept_digit_limit];
+    return {static_cast<std::uint64_t>(product >> fraction_bits), exponent};
+}
+
+}  // namespace
+
+DigitString decimal_digits(Real6 x) {
+    const DigitValue value = digit_value(word_of(x));
+    DigitString result;
+    std::uint64_t rest = value.digits;
+    for (int i = significant_digits - 1; i >= 0; --i) {
+        result.digits[i] = static_cast<std::uint8_t>(rest % 10);
+        rest /= 10;
     }
-    result.exponent = static_cast<std::int16_t>(exponent);
+    result.exponent = static_cast<std::int16_t>(value.exponent);
     return result;
 }
 
 namespace {
 
-// The digit string after output rounding: `count` kept digits as
-// characters; every position beyond them reads "0".
+// The digit string after output rounding: the first `count` digits as
+// characters, E raised by one when the carry ran out of d1. Every digit
+// position beyond the kept ones is written "0".
 struct RoundedDigits {
-    std::uint8_t kept[significant_digits];
+    std::uint8_t kept[kept_digit_limit];
     int count;
     int exponent;
 
     std::uint8_t at(int index) const { return index >= 0 && index < count ? kept[index] : std::uint8_t{'0'}; }
 };
 
-// Keeps `wanted` digits (none when below zero, at most 11) and rounds on the
-// digit after them, halfway away from zero.
-RoundedDigits round_digits(const DigitString& digits, int wanted) {
-    RoundedDigits rounded{};
+// Keeps `wanted` digits (none when below zero, at most 11); d(wanted + 1)
+// decides, and 5 or more adds one to the kept digits, halfway away from
+// zero.
+RoundedDigits round_digits(DigitValue digits, int wanted) {
+    RoundedDigits rounded;
+    rounded.count = 0;
     rounded.exponent = digits.exponent;
     if (wanted < 0) return rounded;
     if (wanted > kept_digit_limit) wanted = kept_digit_limit;
-    for (int i = 0; i < wanted; ++i) rounded.kept[i] = static_cast<std::uint8_t>('0' + digits.digits[i]);
-    rounded.count = wanted;
-    if (digits.digits[wanted] < 5) return rounded;
 
-    int i = wanted - 1;
-    while (i >= 0 && rounded.kept[i] == '9') rounded.kept[i--] = '0';
-    if (i >= 0) {
-        ++rounded.kept[i];
-    } else {
-        // The carry ran out of the first digit (or nothing was kept).
+    // The dropped digits reach half a unit of the last kept one exactly
+    // when the first of them is 5 or more.
+    const std::uint64_t unit = decimal_powers[static_cast<std::size_t>(significant_digits - wanted)];
+    std::uint64_t kept = digits.digits / unit;
+    if (digits.digits % unit >= unit / 2) ++kept;
+    if (kept == decimal_powers[static_cast<std::size_t>(wanted)]) {
+        // The carry ran out of d1 (all kept digits were 9, or none was kept).
         rounded.kept[0] = '1';
         rounded.count = 1;
         ++rounded.exponent;
+        return rounded;
+    }
+    rounded.count = wanted;
+    for (int i = wanted - 1; i >= 0; --i) {
+        rounded.kept[i] = static_cast<std::uint8_t>('0' + kept % 10);
+        kept /= 10;
     }
     return rounded;
 }
@@ -327,10 +355,11 @@ RoundedDigits round_digits(const DigitString& digits, int wanted) {
 RealText format_real(Real6 x, std::int16_t code) {
     if (code > kept_digit_limit) code = kept_digit_limit;
     if (code < -kept_digit_limit) code = -kept_digit_limit;
-    const DigitString digits = decimal_digits(x);
-    const bool negative = real_is_negative(x);
+    const std::uint64_t word = word_of(x);
+    const DigitValue digits = digit_value(word);
+    const bool negative = (word & sign_mask) != 0;
 
-    RealText text{};
+    RealText text;
     std::uint16_t length = 0;
     const auto put = [&text, &length](std::uint8_t byte) { text.bytes[length++] = byte; };
 
@@ -367,6 +396,7 @@ RealText format_real(Real6 x, std::int16_t code) {
     text.length = length;
     return text;
 }
+
 
 void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals) {
     std::int16_t code = decimals;
