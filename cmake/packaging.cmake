@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_CONTACT "console_runtime developers <maintainers@console-runti
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "pairvalue and twothirds, the real6 tool, and their console run time")
 set(CPACK_PACKAGE_DESCRIPTION
-    "twothirds reads a signed 32-bit integer and writes twice its quotient by 3, plus 1 when the remainder is 2. pairvalue reads two reals, computes one value by a four-case formula in six-byte real arithmetic and writes it with three decimals. real6 inspects six-byte reals: arithmetic, comparison, text input and output. The package also holds the run time as a static library with its headers and a CMake package configuration (find_package(ConsoleRuntime)).")
+    "twothirds reads a signed 32-bit integer and writes twice its quotient by 3, plus 1 when the remainder is 2. pairvalue reads two reals, computes one value by a four-case formula in six-byte real arithmetic and writes it with three decimals. real6 computes with six-byte reals from the command line, bit for bit. The package also holds the run time as a static library with its headers and a CMake package configuration (find_package(ConsoleRuntime)).")
 set(CPACK_STRIP_FILES OFF)  # keep the debug information that locates run-time errors
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
