@@ -8,6 +8,10 @@
 // and the handler that writes its reply; a new command is a handler and
 // one more entry. Input and output go through the run time's own stream
 // operations, byte for byte, so that line ends are LF on every system.
+//
+// parse, format and digits show the real text conversions: the bits a
+// token reads as, the exact field write_real writes, and the digit string
+// that output rounds.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +20,8 @@
 #include "platform.h"
 #include "program_version.h"
 #include "real6.h"
+#include "real_text.h"
+#include "text_channel.h"
 
 namespace {
 
@@ -53,6 +59,7 @@ struct Reply {
     char text[160];
     std::size_t length;
     bool malformed;  // the command was not well formed: an error line
+    std::size_t blanks;  // written before the text: the fill of a wide field
 };
 
 void append(Reply& reply, std::string_view text) {
@@ -160,6 +167,7 @@ struct Command {
     std::string_view name;
     std::size_t operand_count;
     Handler run;
+    bool takes_text = false;  // its one operand is the rest of the line after one blank
 };
 
 void run_status_form(const std::string_view* operands, Reply& reply, RealResult (*operation)(Real6, Real6)) {
@@ -205,9 +213,97 @@ void run_int(const std::string_view* operands, Reply& reply) {
     if (read_integer(operands[0], n, reply)) reply_value(reply, real_from_integer(n));
 }
 
+// ---- Real text ----
+
+// A token as read_real collects it: 1 to 64 bytes, each above 0x20.
+void run_parse(const std::string_view* operands, Reply& reply) {
+    const std::string_view text = operands[0];
+    if (text.empty()) {
+        reply_error(reply, "", "parse", " takes one token of 1 to 64 bytes above 0x20, after one blank");
+        return;
+    }
+    bool token = text.size() <= token_capacity;
+    for (std::size_t i = 0; token && i < text.size(); ++i) token = static_cast<std::uint8_t>(text[i]) > 0x20;
+    if (!token) {
+        reply_error(reply, "", text, " is not a token: 1 to 64 bytes above 0x20 after one blank");
+        return;
+    }
+    const RealParse parsed =
+        parse_real(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
+    if (parsed.valid) {
+        reply_value(reply, parsed.value);
+    } else {
+        append(reply, "invalid");
+    }
+}
+
+// A field argument of write_real: a signed 16-bit integer.
+bool read_field_size(std::string_view word, std::int16_t& size, Reply& reply) {
+    std::int32_t n = 0;
+    if (!read_integer(word, n, reply)) return false;
+    if (n < -32768 || n > 32767) {
+        reply_error(reply, "", word, " is outside the 16-bit range");
+        return false;
+    }
+    size = static_cast<std::int16_t>(n);
+    return true;
+}
+
+// write_real writes into a channel of its own, whose transfer hands each
+// full buffer to the reply being built: leading blanks are counted, since
+// a field of 32767 bytes does not fit the reply, and the rest is kept.
+Reply* field_reply = nullptr;
+
+std::uint16_t take_field_bytes(TextChannel& channel) {
+    for (std::uint16_t i = 0; i < channel.position; ++i) {
+        const char byte = static_cast<char>(channel.buffer[i]);
+        if (byte == ' ' && field_reply->length == 0) {
+            ++field_reply->blanks;
+        } else {
+            append(*field_reply, std::string_view(&byte, 1));
+        }
+    }
+    channel.position = 0;
+    return 0;
+}
+
+TextChannel field_channel;
+
+void run_format(const std::string_view* operands, Reply& reply) {
+    Real6 value{};
+    std::int16_t width = 0;
+    std::int16_t decimals = 0;
+    if (!read_value(operands[0], value, reply) || !read_field_size(operands[1], width, reply) ||
+        !read_field_size(operands[2], decimals, reply)) {
+        return;
+    }
+    bind_channel(field_channel, "");
+    field_channel.mode = mode_output;
+    field_channel.transfer_op = take_field_bytes;
+    field_reply = &reply;
+    write_real(field_channel, value, width, decimals);
+    take_field_bytes(field_channel);  // what is left in the buffer
+    field_reply = nullptr;
+}
+
+void append_count(Reply& reply, std::size_t count);
+
+void run_digits(const std::string_view* operands, Reply& reply) {
+    Real6 value{};
+    if (!read_value(operands[0], value, reply)) return;
+    const DigitString digits = decimal_digits(value);
+    for (const std::uint8_t digit : digits.digits) {
+        const char character = static_cast<char>('0' + digit);
+        append(reply, std::string_view(&character, 1));
+    }
+    append(reply, digits.exponent < 0 ? " -" : " ");
+    append_count(reply, static_cast<std::size_t>(digits.exponent < 0 ? -digits.exponent : digits.exponent));
+}
+
 constexpr Command commands[] = {
     {"add", 2, run_add}, {"sub", 2, run_sub}, {"mul", 2, run_mul},
     {"div", 2, run_div}, {"cmp", 2, run_cmp}, {"int", 1, run_int},
+    {"parse", 1, run_parse, true}, {"format", 3, run_format}, {"digits", 1, run_digits},
 };
 
 constexpr std::string_view usage =
@@ -224,6 +320,14 @@ constexpr std::string_view usage =
     "             'division by zero'\n"
     "  cmp A B    'less', 'equal' or 'greater': the order of A against B\n"
     "  int N      the exact value of the decimal 32-bit integer N\n"
+    "  parse TEXT the value read from the token TEXT (the rest of the line after\n"
+    "             one blank: 1 to 64 bytes above 0x20), or 'invalid'\n"
+    "  format A WIDTH DECIMALS\n"
+    "             the field written for A, right-aligned in WIDTH, with DECIMALS\n"
+    "             decimals or, when DECIMALS is negative, in exponent form;\n"
+    "             leading blanks included and nothing after it\n"
+    "  digits A   the twelve truncated digits of A, a blank and the decimal\n"
+    "             exponent E: A is about d1.d2...d12 times 10^E\n"
     "\n"
     "A command that is not well formed gives a line starting 'error: ', and\n"
     "the next command is read. The exit status is 0 when every command was\n"
@@ -236,6 +340,7 @@ constexpr std::size_t max_words = 8;
 struct Words {
     std::string_view items[max_words];
     std::size_t count;  // may exceed max_words; only the first are kept
+    std::string_view text;  // after the first word and the one blank that follows it
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -250,6 +355,7 @@ Words split_words(std::string_view line) {
         while (next < line.size() && !is_blank(line[next])) ++next;
         if (words.count < max_words) words.items[words.count] = line.substr(start, next - start);
         ++words.count;
+        if (words.count == 1 && next < line.size() && line[next] == ' ') words.text = line.substr(next + 1);
     }
     return words;
 }
@@ -271,6 +377,10 @@ void run_command(const Words& words, Reply& reply) {
     }
     for (const Command& command : commands) {
         if (command.name != words.items[0]) continue;
+        if (command.takes_text) {
+            command.run(&words.text, reply);
+            return;
+        }
         const std::size_t operand_count = words.count - 1;
         if (operand_count != command.operand_count) {
             reply_error(reply, "", command.name, " takes ");
@@ -285,9 +395,12 @@ void run_command(const Words& words, Reply& reply) {
     reply_error(reply, "unknown command ", words.items[0], "");
 }
 
-// Queues one line of output.
-void queue_line(std::string_view text) {
-    if (output_capacity - output.length < text.size() + 1) flush_output();
+// Queues one line of output: `blanks` blanks, then the text.
+void queue_line(std::string_view text, std::size_t blanks = 0) {
+    if (output_capacity - output.length < blanks + text.size() + 1) flush_output();
+    for (std::size_t i = 0; i < blanks; ++i) {
+        if (output.length < output_capacity - 1) output.bytes[output.length++] = ' ';
+    }
     for (char c : text) {
         if (output.length < output_capacity - 1) output.bytes[output.length++] = static_cast<std::uint8_t>(c);
     }
@@ -298,7 +411,7 @@ void queue_line(std::string_view text) {
 bool answer(const Words& words) {
     Reply reply{};
     run_command(words, reply);
-    queue_line(std::string_view(reply.text, reply.length));
+    queue_line(std::string_view(reply.text, reply.length), reply.blanks);
     return !reply.malformed;
 }
 
@@ -399,6 +512,7 @@ bool answer_arguments(int argument_count, char** arguments) {
         if (words.count < max_words) words.items[words.count] = arguments[i];
         ++words.count;
     }
+    if (argument_count == 3) words.text = arguments[2];
     return answer(words);
 }
 

@@ -1,0 +1,175 @@
+// real6's text commands as a program: parse, format and digits over a
+// pipe and as arguments, and a batch checked line by line against the run
+// time's conversions called in-process.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "process_harness.h"
+#include "real_text.h"
+#include "text_channel.h"
+
+namespace {
+
+const std::string real6 = program_path("real6");
+
+std::string hex_of(Real6 x) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t byte : x.bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
+struct SessionLine {
+    std::string command;
+    std::string reply;
+};
+
+TEST(Real6TextTool, AnswersEachLineOfASession) {
+    const SessionLine session[] = {
+        {"parse 99.9995", "87C976BEFF47"},
+        {"digits 87C976BEFF47", "999994999999 1"},
+        {"format 87C976BEFF47 3 3", "99.999"},
+        {"parse 1.7E38", "FF673C9EC97F"},
+        {"format FF673C9EC97F 3 3", "170000000000000000000000000000000000000.000"},
+        {"parse 100000000000000000000", "C3ADC5EB782D"},  // one unit above 1E20
+        {"parse 1E20", "C3ACC5EB782D"},
+        {"parse -0", "000000000000"},
+        {"parse 1E39", "invalid"},
+        {"parse 1.5.", "invalid"},
+        {"parse 5\xB5", "invalid"},                         // a byte above 0x7F is a token byte
+        {"parse " + std::string(63, '0') + "5", "830000000020"},  // 64 bytes
+        {"parse " + std::string(64, '0') + "5",
+         "error: '000000000000000000000000...' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        {"parse  5", "error: '?5' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        {"parse 5 ", "error: '5?' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        {"parse\t5", "error: 'parse' takes one token of 1 to 64 bytes above 0x20, after one blank"},
+        {"parse 1.5\r", "810000000040"},                    // a CR LF line end
+        {"digits 010000000000", "293873587705 -39"},
+        {"digits 000000000000", "000000000000 0"},
+        {"digits 8100000000C0", "150000000000 0"},          // the sign is not shown
+        {"format 810000000040 10 2", "      1.50"},
+        {"format 8100000000C0 10 2", "     -1.50"},
+        {"format 810000000040 -5 2", "1.50"},
+        {"format 810000000040 0 15", "1.50000000000"},
+        {"format 000000000000 0 -1", " 0.0E+00"},
+        {"format 870000000000 20 -1", "    6.4000000000E+01"},  // leading blanks count
+        {"format 810000000040 -32768 -32768", " 1.5E+00"},
+        {"format 810000000040 32768 2", "error: '32768' is outside the 16-bit range"},
+        {"format 810000000040 3 x", "error: 'x' is not a decimal integer"},
+        {"format 81000000004 3 3", "error: '81000000004' is not a value: 12 hexadecimal digits expected"},
+        {"digits 810000000040 1", "error: 'digits' takes 1 operand, not 2"},
+    };
+    std::string input;
+    std::string expected;
+    for (const SessionLine& line : session) {
+        input += line.command + "\n";
+        expected += line.reply + "\n";
+    }
+    const ProgramRun run = run_with_pipes(real6, input);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.exit_status, 1);  // some lines were malformed
+}
+
+TEST(Real6TextTool, RunsTheCommandItsArgumentsForm) {
+    struct ArgumentCase {
+        std::vector<std::string> arguments;
+        std::string output;
+        int status;
+    };
+    const ArgumentCase cases[] = {
+        {{"parse", "-.5"}, "800000000080\n", 0},
+        {{"parse", "abc"}, "invalid\n", 0},
+        {{"parse", "1", "2"}, "error: 'parse' takes one token of 1 to 64 bytes above 0x20, after one blank\n", 1},
+        {{"digits", "87C976BEFF47"}, "999994999999 1\n", 0},
+        // A field far wider than a reply line and the channel's buffer.
+        {{"format", "810000000040", "300", "3"}, std::string(295, ' ') + "1.500\n", 0},
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+        const ProgramRun run = run_with_pipes(real6, "", c.arguments);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exit_status, c.status);
+    }
+}
+
+// What write_real puts into a channel, caught by the channel's transfer.
+std::string captured;
+
+std::uint16_t capture_block(TextChannel& channel) {
+    captured.append(reinterpret_cast<const char*>(channel.buffer), channel.position);
+    channel.position = 0;
+    return 0;
+}
+
+std::string field_of(Real6 x, std::int16_t width, std::int16_t decimals) {
+    static TextChannel channel;
+    bind_channel(channel, "");
+    channel.mode = mode_output;
+    channel.transfer_op = capture_block;
+    io_result = 0;
+    captured.clear();
+    write_real(channel, x, width, decimals);
+    capture_block(channel);
+    return captured;
+}
+
+// Random values over the whole range with random fields, random texts, and
+// the digit strings of random values, all in one batch larger than the
+// tool's buffers.
+TEST(Real6TextTool, AgreesWithTheRunTimeOverABatch) {
+    std::mt19937_64 random(14);
+    const auto any_value = [&random] {
+        Real6 x{};
+        for (std::uint8_t& byte : x.bytes) byte = static_cast<std::uint8_t>(random());
+        if (random() % 8 == 0) x = real_zero;
+        return x;
+    };
+    const char text_bytes[] = "0123456789012345678901234567890123456789.+-Ee$xA";
+    std::vector<std::string> commands;
+    std::vector<std::string> replies;
+    for (int i = 0; i < 4000; ++i) {
+        const Real6 x = any_value();
+        const auto width = static_cast<std::int16_t>(static_cast<int>(random() % 60) - 10);
+        const auto decimals = static_cast<std::int16_t>(static_cast<int>(random() % 16) - 3);
+        commands.push_back("format " + hex_of(x) + " " + std::to_string(width) + " " + std::to_string(decimals));
+        replies.push_back(field_of(x, width, decimals));
+
+        const Real6 y = any_value();
+        const DigitString y_digits = decimal_digits(y);
+        std::string digit_text;
+        for (std::uint8_t d : y_digits.digits) digit_text += static_cast<char>('0' + d);
+        commands.push_back("digits " + hex_of(y));
+        replies.push_back(digit_text + " " + std::to_string(y_digits.exponent));
+
+        std::string text;
+        const std::size_t length = 1 + random() % 20;
+        for (std::size_t j = 0; j < length; ++j) text += text_bytes[random() % (sizeof text_bytes - 1)];
+        const RealParse parsed =
+            parse_real(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
+        commands.push_back("parse " + text);
+        replies.push_back(parsed.valid ? hex_of(parsed.value) : "invalid");
+    }
+    std::string input;
+    for (const std::string& command : commands) input += command + "\n";
+
+    const ProgramRun run = run_with_pipes(real6, input);
+    EXPECT_EQ(run.exit_status, 0);
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        const std::size_t line_end = run.output.find('\n', line_start);
+        ASSERT_NE(line_end, std::string::npos) << "no reply from line " << i + 1 << " on";
+        ASSERT_EQ(run.output.substr(line_start, line_end - line_start), replies[i]) << "line " << i + 1 << ": " << commands[i];
+        line_start = line_end + 1;
+    }
+    EXPECT_EQ(line_start, run.output.size()) << "more lines than commands";
+}
+
+}  // namespace
