@@ -101,7 +101,7 @@ struct WordResult {
 };
 
 // The exact product 10 * m needs 43 or 44 bits; keep the top 40 and round
-// on the first bit below them. The sign is dropped.
+// on the first bit below them, so that a tie goes up. The sign is dropped.
 constexpr WordResult multiply_by_ten(std::uint64_t word) {
     if (exponent_of(word) == 0) return {0, false};
     const std::uint64_t product = significand_of(word) * 10;

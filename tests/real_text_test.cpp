@@ -142,6 +142,7 @@ std::vector<Real6> sample_values(int random_count) {
 struct ScriptedStream {
     std::vector<std::string> chunks;
     std::size_t next_chunk = 0;
+    std::uint16_t read_error = 0;  // returned by the read after the last chunk, when set
     std::string written;
 };
 
@@ -151,7 +152,7 @@ TextChannel channel;
 std::uint16_t deliver_chunk(TextChannel& into) {
     into.position = 0;
     into.buffer_end = 0;
-    if (stream.next_chunk == stream.chunks.size()) return 0;  // end of input
+    if (stream.next_chunk == stream.chunks.size()) return stream.read_error;  // end of input, or a failure
     for (const char byte : stream.chunks[stream.next_chunk++]) {
         into.buffer[into.buffer_end++] = static_cast<std::uint8_t>(byte);
     }
@@ -366,6 +367,20 @@ TEST(ReadReal, OnAChannelNotOpenForInputGivesZeroAnd104) {
     EXPECT_EQ(io_result, 104);
 }
 
+// A read that fails while a token is being ended leaves its own number: the
+// first failure of a statement is the one reported, not the 106 that the
+// cut token would give.
+TEST(ReadReal, AReadFailureInsideATokenComesBeforeItsValue) {
+    const TokenCase cases[] = {{"2.5", "82 00 00 00 00 20", 5}, {"2.5e", "00 00 00 00 00 00", 5}};
+    for (const TokenCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextChannel& in = input_over({c.text});
+        stream.read_error = 5;
+        EXPECT_EQ(to_hex(read_real(in)), c.value);
+        EXPECT_EQ(io_result, c.io);
+    }
+}
+
 // The worked examples of digit accumulation and scaling.
 TEST(ParseReal, TwentyOneDigitsReadOneUnitAboveTheTableEntry) {
     const Real6 accumulated = read_from("100000000000000000000");
@@ -540,16 +555,15 @@ constexpr FieldCase field_cases[] = {
     {"0", 0, -1, " 0.0E+00"},
     {"3E-39", 0, -1, " 3.0E-39"},
     {"-0.0004", -32768, -32768, "-4.0E-04"},
-    {"1E-3", 32767, 11, nullptr},  // 32756 blanks, then the text: the fill crosses many buffers
 };
 
 TEST(WriteReal, WidthsAndDecimals) {
     for (const FieldCase& c : field_cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.width) + " " + std::to_string(c.decimals));
-        const std::string expected = c.written != nullptr ? std::string(c.written)
-                                                          : std::string(32754, ' ') + "0.00100000000";
-        EXPECT_EQ(written_by(read_from(c.text), c.width, c.decimals), expected + "\r\n");
+        EXPECT_EQ(written_by(read_from(c.text), c.width, c.decimals), std::string(c.written) + "\r\n");
     }
+    // The widest field: its fill crosses many buffers.
+    EXPECT_EQ(written_by(read_from("1E-3"), 32767, 11), std::string(32754, ' ') + "0.00100000000\r\n");
 }
 
 TEST(WriteReal, OnAChannelNotOpenForOutputWritesNothingAnd105) {
