@@ -263,6 +263,48 @@ constexpr std::array<std::uint64_t, significant_digits + 1> make_decimal_powers(
 // decimal_powers[i] is 10^i.
 constexpr std::array<std::uint64_t, significant_digits + 1> decimal_powers = make_decimal_powers();
 
+// Division of a digit string (below 10^12, so below 2^40) by 10^k as a
+// multiplication: with s = 40 + ceil(log2 10^k) and M = floor(2^s / 10^k) + 1,
+// floor(n * M / 2^s) = floor(n / 10^k) for every n below 2^40, because the
+// error n * (M - 2^s / 10^k) / 2^s stays below 1 / 10^k.
+struct Reciprocal {
+    std::uint64_t multiplier;
+    std::uint32_t shift;
+};
+
+constexpr std::array<Reciprocal, significant_digits + 1> make_reciprocals() {
+    std::array<Reciprocal, significant_digits + 1> reciprocals{};
+    for (std::size_t k = 0; k < reciprocals.size(); ++k) {
+        const std::uint64_t divisor = decimal_powers[k];
+        const auto shift = static_cast<std::uint32_t>(40 + std::bit_width(divisor - 1));
+        reciprocals[k] = {static_cast<std::uint64_t>((Wide{1} << shift) / divisor) + 1, shift};
+    }
+    return reciprocals;
+}
+
+constexpr std::array<Reciprocal, significant_digits + 1> reciprocals = make_reciprocals();
+
+constexpr std::uint64_t divide_by_ten_power(std::uint64_t n, std::size_t k) {
+    return static_cast<std::uint64_t>((Wide{n} * reciprocals[k].multiplier) >> reciprocals[k].shift);
+}
+
+// A wrong multiplier shows first at a multiple of the divisor or just below
+// one, and at the top of the range.
+constexpr bool reciprocals_hold() {
+    const std::uint64_t top = decimal_powers[significant_digits];
+    for (std::size_t k = 0; k <= significant_digits; ++k) {
+        const std::uint64_t divisor = decimal_powers[k];
+        for (std::uint64_t count = 1; count <= top / divisor; count += count / 2 + 1) {
+            const std::uint64_t multiple = count * divisor;
+            if (divide_by_ten_power(multiple, k) != count) return false;
+            if (divide_by_ten_power(multiple - 1, k) != count - 1) return false;
+        }
+        if (divide_by_ten_power(top - 1, k) != (top - 1) / divisor) return false;
+    }
+    return true;
+}
+static_assert(reciprocals_hold());
+
 // The digit string d1 to d12 read as one twelve-digit integer, and E.
 struct DigitValue {
     std::uint64_t digits;
@@ -309,6 +351,18 @@ DigitString decimal_digits(Real6 x) {
 
 namespace {
 
+constexpr std::array<std::uint8_t, 200> make_digit_pairs() {
+    std::array<std::uint8_t, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<std::uint8_t>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<std::uint8_t>('0' + n % 10);
+    }
+    return pairs;
+}
+
+// digit_pairs[2n] and digit_pairs[2n + 1] are the two digits of n, 0 to 99.
+constexpr std::array<std::uint8_t, 200> digit_pairs = make_digit_pairs();
+
 // The digit string after output rounding: the first `count` digits as
 // characters, E raised by one when the carry ran out of d1. Every digit
 // position beyond the kept ones is written "0".
@@ -332,9 +386,10 @@ RoundedDigits round_digits(DigitValue digits, int wanted) {
 
     // The dropped digits reach half a unit of the last kept one exactly
     // when the first of them is 5 or more.
-    const std::uint64_t unit = decimal_powers[static_cast<std::size_t>(significant_digits - wanted)];
-    std::uint64_t kept = digits.digits / unit;
-    if (digits.digits % unit >= unit / 2) ++kept;
+    const auto dropped = static_cast<std::size_t>(significant_digits - wanted);
+    const std::uint64_t unit = decimal_powers[dropped];
+    std::uint64_t kept = divide_by_ten_power(digits.digits, dropped);
+    if (digits.digits - kept * unit >= unit / 2) ++kept;
     if (kept == decimal_powers[static_cast<std::size_t>(wanted)]) {
         // The carry ran out of d1 (all kept digits were 9, or none was kept).
         rounded.kept[0] = '1';
@@ -343,10 +398,15 @@ RoundedDigits round_digits(DigitValue digits, int wanted) {
         return rounded;
     }
     rounded.count = wanted;
-    for (int i = wanted - 1; i >= 0; --i) {
-        rounded.kept[i] = static_cast<std::uint8_t>('0' + kept % 10);
-        kept /= 10;
+    // Two digits a step, from the last: half as many dependent divisions.
+    int i = wanted;
+    for (; i >= 2; i -= 2) {
+        const std::size_t pair = static_cast<std::size_t>(kept % 100);
+        kept /= 100;
+        rounded.kept[i - 2] = digit_pairs[2 * pair];
+        rounded.kept[i - 1] = digit_pairs[2 * pair + 1];
     }
+    if (i == 1) rounded.kept[0] = static_cast<std::uint8_t>('0' + kept);
     return rounded;
 }
 
