@@ -97,8 +97,8 @@ constexpr Outcome overflow_result() { return overflow_flag; }
     const std::uint32_t shift = exponent_of(larger) - exponent_of(smaller);
     if (shift >= shortcut_shift) return value_result(larger);
 
-    // Align the smaller operand. Bits shifted out are dropped, not kept as a sticky bit: that
-    // is what fixes the last bit of a difference.
+    // Align the smaller operand. Bits shifted out are dropped, not kept as
+    // a sticky bit: that is what fixes the last bit of a difference.
     const std::uint64_t high_window = window_of(larger);
     const std::uint64_t low_window = window_of(smaller) >> shift;
     std::int32_t exponent = static_cast<std::int32_t>(exponent_of(larger));
