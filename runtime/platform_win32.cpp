@@ -1,0 +1,237 @@
+// The Win32 platform layer: the one file of the Windows build that includes
+// system headers, makes system calls or looks at GetLastError.
+
+#include "platform.h"
+
+#include <atomic>
+#include <cstdint>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace {
+
+// The keyboard break arrives on a thread of its own that the system starts
+// for the console control handler. Only one thread may carry out the
+// ending, and it must find the output buffer whole, so the two threads
+// settle who does it through read_state:
+//
+// - While the main thread waits in a read it touches nothing of the run
+//   time, so the handler may end the run itself, right there: it takes the
+//   wait over (waiting_in_read to break_owns_run), and the main thread,
+//   should its read return after all, parks until the process is gone.
+// - At any other time the handler only notes the break and returns; the
+//   main thread acts on it at the next edge of a read or a write, in
+//   ordinary context, as the POSIX layer does.
+//
+// Leaving the wait is a compare-and-exchange on both sides, so exactly one
+// of them wins it.
+enum ReadState : int { running = 0, waiting_in_read = 1, break_owns_run = 2 };
+
+std::atomic<int> read_state{running};
+std::atomic<bool> break_pending{false};
+
+BreakHook break_hook = nullptr;
+FaultHook divide_fault_hook = nullptr;
+
+struct SavedHandling {
+    UINT error_mode;
+    PVOID fault_handler;  // our vectored handler, removed again at the end
+};
+
+SavedHandling saved{};
+bool events_taken = false;
+
+// A console read that the break cut short comes back empty (or aborted)
+// before the handler thread may have run. It is given this long to
+// arrive before the empty read counts as the end of input.
+constexpr DWORD console_break_grace_ms = 500;
+constexpr DWORD poll_interval_ms = 5;
+
+// The Win32 error codes 19 to 31 (ERROR_WRITE_PROTECT to ERROR_GEN_FAILURE)
+// are the thirteen device conditions, in the order of condition numbers 0
+// to 12; they become the run-time errors 150 to 162.
+constexpr DWORD first_device_error = ERROR_WRITE_PROTECT;
+constexpr DWORD last_device_error = ERROR_GEN_FAILURE;
+constexpr std::uint16_t first_device_failure = 150;
+
+static_assert(ERROR_WRITE_PROTECT == 19 && ERROR_GEN_FAILURE == 31, "the thirteen device conditions");
+
+std::uint16_t error_number(DWORD code) {
+    if (code >= first_device_error && code <= last_device_error) {
+        return static_cast<std::uint16_t>(first_device_failure + (code - first_device_error));
+    }
+    // Every Win32 error code fits in 16 bits; anything wider must still
+    // read as a failure, never as 0.
+    return code > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(code);
+}
+
+HANDLE system_handle(std::uint16_t handle) {
+    switch (handle) {
+    case 0: return GetStdHandle(STD_INPUT_HANDLE);
+    case 1: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case 2: return GetStdHandle(STD_ERROR_HANDLE);
+    default: return INVALID_HANDLE_VALUE;
+    }
+}
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+void act_on_break() {
+    if (break_pending.load() && break_hook != nullptr) break_hook();
+}
+
+// The handler has taken the run over while this thread waited in a read:
+// stay out of its way until the process ends, or until it hands the run
+// back because the ending was already under way.
+void park_while_break_owns_run() {
+    while (read_state.load() == break_owns_run) Sleep(poll_interval_ms);
+}
+
+// Enters the wait of a read. False when a break came first and this thread
+// is now to act on it (or has been parked and released).
+bool enter_read() {
+    read_state.store(waiting_in_read);
+    if (!break_pending.load()) return true;
+    int expected = waiting_in_read;
+    if (!read_state.compare_exchange_strong(expected, running)) park_while_break_owns_run();
+    return false;
+}
+
+void leave_read() {
+    int expected = waiting_in_read;
+    if (!read_state.compare_exchange_strong(expected, running)) park_while_break_owns_run();
+}
+
+void wait_for_console_break() {
+    for (DWORD waited = 0; waited < console_break_grace_ms && !break_pending.load(); waited += poll_interval_ms) {
+        Sleep(poll_interval_ms);
+    }
+}
+
+BOOL WINAPI on_console_control(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // close, log-off: the default
+    break_pending.store(true);
+    int expected = waiting_in_read;
+    if (read_state.compare_exchange_strong(expected, break_owns_run)) {
+        // The main thread waits in a read and touches nothing: end the run
+        // from here. The hook only returns when the ending is already
+        // under way on the main thread, which then goes on with it.
+        break_hook();
+        read_state.store(running);
+    }
+    return TRUE;
+}
+
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    if (code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW) {
+        // The system reports the faulting divide instruction itself.
+        divide_fault_hook(exception->ExceptionRecord->ExceptionAddress);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity) {
+    if (!enter_read()) {
+        act_on_break();
+        return {0, 0};  // only reached once the ending has begun
+    }
+    const HANDLE stream = system_handle(handle);
+    DWORD received = 0;
+    const BOOL done = ReadFile(stream, bytes, capacity, &received, nullptr);
+    const DWORD failure = done ? ERROR_SUCCESS : GetLastError();
+    leave_read();
+    if (received == 0 && (done || failure == ERROR_OPERATION_ABORTED) && is_console(stream)) {
+        wait_for_console_break();
+    }
+    act_on_break();
+    // The writer of a pipe has closed its end: that is how a pipe ends.
+    if (!done && failure == ERROR_BROKEN_PIPE) return {0, 0};
+    if (!done) return {0, error_number(failure)};
+    return {static_cast<std::uint16_t>(received), 0};
+}
+
+TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count) {
+    // The break handler runs on its own thread and never cuts a write
+    // short, so one call carries the block through.
+    DWORD taken = 0;
+    const BOOL done = WriteFile(system_handle(handle), bytes, count, &taken, nullptr);
+    const std::uint16_t failure = done ? std::uint16_t{0} : error_number(GetLastError());
+    act_on_break();
+    return {static_cast<std::uint16_t>(taken), failure};
+}
+
+std::uint16_t platform_close(std::uint16_t handle) {
+    if (CloseHandle(system_handle(handle)) == 0) return error_number(GetLastError());
+    return 0;
+}
+
+bool platform_is_character_device(std::uint16_t handle) {
+    return GetFileType(system_handle(handle)) == FILE_TYPE_CHAR;
+}
+
+// A console delivers each typed line with CR LF already.
+bool platform_is_lf_terminal(std::uint16_t) { return false; }
+
+void platform_take_over_events(BreakHook on_break, FaultHook on_divide) {
+    break_hook = on_break;
+    divide_fault_hook = on_divide;
+    break_pending.store(false);
+    read_state.store(running);
+
+    // Device-level failures: no message box asks the user to retry; the
+    // request fails at once with its error code.
+    saved.error_mode = GetErrorMode();
+    SetErrorMode(saved.error_mode | SEM_FAILCRITICALERRORS);
+
+    // First in the chain, ahead of any frame-based handler.
+    saved.fault_handler = AddVectoredExceptionHandler(1, on_exception);
+
+    // A process started with Ctrl-C ignored is not called for it, so that
+    // choice of the parent stays in force.
+    SetConsoleCtrlHandler(on_console_control, TRUE);
+
+    events_taken = true;
+}
+
+void platform_give_back_events() {
+    if (!events_taken) return;
+    SetConsoleCtrlHandler(on_console_control, FALSE);
+    if (saved.fault_handler != nullptr) RemoveVectoredExceptionHandler(saved.fault_handler);
+    SetErrorMode(saved.error_mode);
+    events_taken = false;
+}
+
+std::uint32_t platform_code_distance(const void* code_point) {
+    // The module handle of the program is the address its image was loaded
+    // at, so the distance is the same wherever the loader put it.
+    const auto point = reinterpret_cast<std::uintptr_t>(code_point);
+    const auto start = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+    return static_cast<std::uint32_t>(point - start);
+}
+
+std::uint32_t platform_free_stack() {
+    // The whole reserved stack of the thread, from its lowest address up;
+    // the system commits it page by page as the stack grows into it.
+    ULONG_PTR lowest = 0;
+    ULONG_PTR highest = 0;
+    GetCurrentThreadStackLimits(&lowest, &highest);
+    volatile char marker = 0;
+    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    if (here <= lowest) return 0;
+    const std::uintptr_t free_bytes = here - lowest;
+    return free_bytes > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(free_bytes);
+}
+
+void platform_exit(std::uint8_t status) { ExitProcess(status); }
