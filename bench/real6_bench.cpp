@@ -127,7 +127,12 @@ void run_real6_compare(benchmark::State& state) {
 // What a call costs before any arithmetic: the operands loaded and passed,
 // the result returned and stored, through the same loop as the operations.
 // It shows how much of each ratio below is the call itself.
-[[gnu::noipa]] RealResult pass_through(Real6 a, Real6) { return {a, false}; }
+#ifdef __clang__
+#define OPAQUE_TO_THE_CALLER [[gnu::noinline]]
+#else
+#define OPAQUE_TO_THE_CALLER [[gnu::noipa]]  // GCC would otherwise see through it
+#endif
+OPAQUE_TO_THE_CALLER RealResult pass_through(Real6 a, Real6) { return {a, false}; }
 
 enum class Arithmetic { add, sub, mul, div };
 
