@@ -112,16 +112,24 @@ TEST(PairvalueProgram, OutputToAFileReachesItWhenTheRunEnds) {
 }
 
 TEST(PairvalueProgram, FailedWritesAreReportedNotLost) {
+    // errno on Linux; the Win32 error code under wine.
     RunOptions full;
     full.output_kind = OutputKind::dev_full;
-    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", full).exit_status, 28);
+    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", full).exit_status, windows_programs() ? 112 : 28);
 
     RunOptions broken;
     broken.output_kind = OutputKind::broken_pipe;
-    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", broken).exit_status, 32);
+    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", broken).exit_status, windows_programs() ? 233 : 32);
 }
 
+// At a pseudo-terminal wine puts a console of its own between the program
+// and the terminal, which echoes the typed lines and adds escape sequences
+// of its own: the exact bytes these cases compare are not the program's.
+constexpr const char* terminal_skip_reason =
+    "needs a real console; wine's console emulation adds echo and escape sequences";
+
 TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
     EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
@@ -132,6 +140,7 @@ TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
 }
 
 TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
     TerminalSession terminal(pairvalue);
     terminal.type("4\r");
     EXPECT_TRUE(terminal.still_running_after(200));
@@ -142,6 +151,7 @@ TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
 }
 
 TEST(PairvalueTerminal, CtrlCAtTheSecondWaitEndsWith255AndNothingMore) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
     EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");

@@ -100,8 +100,13 @@ TEST(TwothirdsProgram, ReportLocationIsTheSameInEveryRun) {
     RunOptions no_input;
     no_input.input_kind = InputKind::closed;
     const ProgramRun read_failure = run_program(twothirds, "", no_input);
-    EXPECT_EQ(read_failure.exit_status, 9);  // EBADF, passed on unchanged
-    EXPECT_EQ(read_failure.output.substr(0, 18), "Runtime error 009 ");
+    // EBADF on Linux, passed on unchanged. Under wine the closed descriptor
+    // becomes a handle on which ReadFile fails with ERROR_INVALID_FUNCTION.
+    const int read_error = windows_programs() ? 1 : 9;
+    EXPECT_EQ(read_failure.exit_status, read_error);
+    char expected_start[32];
+    std::snprintf(expected_start, sizeof expected_start, "Runtime error %03d ", read_error);
+    EXPECT_EQ(read_failure.output.substr(0, 18), expected_start);
     EXPECT_EQ(location_in(read_failure.output), location_in(first.output));
 }
 
@@ -137,21 +142,42 @@ TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
 TEST(TwothirdsProgram, OutputFailuresPassTheSystemNumberOn) {
     struct OutputCase {
         OutputKind kind;
-        long file_size_limit;
         int status;
+        int windows_status;  // the Win32 error code, as wine gives it
         const char* why;
     };
     const OutputCase cases[] = {
-        {OutputKind::dev_full, -1, 28, "ENOSPC at the line end on a character device"},
-        {OutputKind::closed, -1, 9, "EBADF when the result is written out at the end"},
-        {OutputKind::file, 0, 27, "EFBIG at the file-size limit, at the end"},
-        {OutputKind::file, 1, 101, "a regular file taking fewer bytes than offered"},
-        {OutputKind::broken_pipe, -1, 32, "EPIPE: the reader of the pipe is gone"},
+        {OutputKind::dev_full, 28, 112, "ENOSPC, ERROR_DISK_FULL at the line end on a character device"},
+        {OutputKind::closed, 9, 6, "EBADF, ERROR_INVALID_HANDLE when the result is written out at the end"},
+        {OutputKind::broken_pipe, 32, 233, "EPIPE, ERROR_PIPE_NOT_CONNECTED: the reader of the pipe is gone"},
     };
     for (const OutputCase& c : cases) {
         SCOPED_TRACE(c.why);
         RunOptions options;
         options.output_kind = c.kind;
+        const ProgramRun run = run_program(twothirds, "5\r\n", options);
+        EXPECT_EQ(run.exit_status, windows_programs() ? c.windows_status : c.status);
+        EXPECT_EQ(run.signal, 0);
+    }
+}
+
+TEST(TwothirdsProgram, FileSizeLimitFailsTheWriteOut) {
+    if (program_runner_in_use()) {
+        GTEST_SKIP() << "wine itself fails to start under a file-size limit, and Windows has none";
+    }
+    struct LimitCase {
+        long file_size_limit;
+        int status;
+        const char* why;
+    };
+    const LimitCase cases[] = {
+        {0, 27, "EFBIG at the file-size limit, at the end"},
+        {1, 101, "a regular file taking fewer bytes than offered"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        RunOptions options;
+        options.output_kind = OutputKind::file;
         options.file_size_limit = c.file_size_limit;
         const ProgramRun run = run_program(twothirds, "5\r\n", options);
         EXPECT_EQ(run.exit_status, c.status);
@@ -176,12 +202,22 @@ TEST(TwothirdsProgram, ArgumentsAreIgnored) {
 TEST(TwothirdsProgram, BreakWhileWaitingOnAPipeEndsWith255AndNothingWritten) {
     RunOptions interrupted;
     interrupted.interrupt_after_ms = 300;
-    const ProgramRun run = run_program(twothirds, "", interrupted);
+    // A blank line is read and skipped, and the break comes while the
+    // program waits for the number. Through a runner, that read of the
+    // blank line also shows the program is running before the break is sent.
+    const ProgramRun run = run_program(twothirds, "\r\n", interrupted);
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(run.output, "");
 }
 
+// At a pseudo-terminal wine puts a console of its own between the program
+// and the terminal, which echoes the typed lines and adds escape sequences
+// of its own: the exact bytes these cases compare are not the program's.
+constexpr const char* terminal_skip_reason =
+    "needs a real console; wine's console emulation adds echo and escape sequences";
+
 TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
     TerminalSession terminal(twothirds);
     terminal.type("100\r");
     EXPECT_EQ(terminal.wait_for_exit(10000), 0);
@@ -189,6 +225,7 @@ TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
 }
 
 TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
     TerminalSession terminal(twothirds);
     terminal.type("\r");
     terminal.type("   \r");
@@ -199,6 +236,7 @@ TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
 }
 
 TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
     TerminalSession terminal(twothirds);
     EXPECT_TRUE(terminal.still_running_after(200));
     terminal.type("\x03");
@@ -207,6 +245,7 @@ TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
 }
 
 TEST(TwothirdsTerminal, InvalidNumberReportsAtTheTerminal) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
     TerminalSession terminal(twothirds);
     terminal.type("abc\r");
     EXPECT_EQ(terminal.wait_for_exit(10000), 106);

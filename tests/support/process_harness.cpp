@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,6 +19,24 @@
 namespace {
 
 constexpr int run_timeout_ms = 20000;
+
+// Through a runner the program may take a while to start: wine needs
+// up to a few seconds when it has to bring its own services up first, and
+// a SIGINT that comes before the program has taken over the break ends it
+// as an unhandled break. So the interrupt is timed from the moment the
+// program has read all the input on its pipe, which it only does once it
+// runs; with no input to read, from this allowance for the start instead.
+constexpr int runner_start_ms = 4000;
+// Wine hands a SIGINT to the program's console control handler on a thread
+// that it starts for the purpose; the input stays open this long after the
+// signal so that the break, not the end of input, is what the program meets.
+constexpr int runner_break_ms = 1000;
+
+// Bytes written into a pipe that its reader has not taken yet.
+int unread_bytes(int pipe_end) {
+    int count = 0;
+    return ioctl(pipe_end, FIONREAD, &count) == 0 ? count : 0;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -62,17 +81,38 @@ void decode_status(int status, ProgramRun& run) {
     }
 }
 
+// Through a runner the program is the runner's first argument.
+constexpr const char* program_runner = PROGRAM_RUNNER;
+constexpr bool runner_in_use = program_runner[0] != '\0';
+
 std::vector<char*> argument_vector(const std::string& path, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    if (runner_in_use) argv.push_back(const_cast<char*>(program_runner));
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;
 }
 
+// In the child: runs the program, directly or through the runner, which is
+// looked up on PATH.
+void exec_program(const std::string& path, std::vector<char*>& argv) {
+    if (runner_in_use) {
+        execvp(argv[0], argv.data());
+    } else {
+        execv(path.c_str(), argv.data());
+    }
+}
+
 }  // namespace
 
-std::string program_path(std::string_view name) { return std::string(PROGRAM_DIR) + "/" + std::string(name); }
+std::string program_path(std::string_view name) {
+    return std::string(PROGRAM_DIR) + "/" + std::string(name) + PROGRAM_SUFFIX;
+}
+
+bool program_runner_in_use() { return runner_in_use; }
+
+bool windows_programs() { return std::string_view(PROGRAM_SUFFIX) == ".exe"; }
 
 ProgramRun run_program(std::string_view program, std::string_view input, const RunOptions& options) {
     const std::string path(program);
@@ -134,7 +174,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
             limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        execv(path.c_str(), argv.data());
+        exec_program(path, argv);
         _exit(127);
     }
 
@@ -147,10 +187,16 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     ProgramRun run{};
     std::size_t fed = 0;
     bool interrupted = options.interrupt_after_ms < 0;
+    const bool time_from_input = runner_in_use && to_child >= 0 && !input.empty();
+    int interrupt_at_ms = -1;  // unknown until the program has read its input
+    if (!interrupted && !time_from_input) {
+        interrupt_at_ms = options.interrupt_after_ms + (runner_in_use ? runner_start_ms : 0);
+    }
+    int input_open_ms = 0;
     const auto start = Clock::now();
     signal(SIGPIPE, SIG_IGN);
     while ((to_child >= 0 || from_child >= 0) && elapsed_ms(start) < run_timeout_ms) {
-        if (to_child >= 0 && fed == input.size() && interrupted) {
+        if (to_child >= 0 && fed == input.size() && interrupted && elapsed_ms(start) >= input_open_ms) {
             close(to_child);
             to_child = -1;
             continue;
@@ -159,9 +205,13 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
         nfds_t count = 0;
         if (to_child >= 0 && fed < input.size()) fds[count++] = {to_child, POLLOUT, 0};
         if (from_child >= 0) fds[count++] = {from_child, POLLIN, 0};
-        if (!interrupted && elapsed_ms(start) >= options.interrupt_after_ms) {
+        if (!interrupted && interrupt_at_ms < 0 && fed == input.size() && unread_bytes(to_child) == 0) {
+            interrupt_at_ms = elapsed_ms(start) + options.interrupt_after_ms;
+        }
+        if (!interrupted && interrupt_at_ms >= 0 && elapsed_ms(start) >= interrupt_at_ms) {
             kill(child, SIGINT);
             interrupted = true;
+            if (runner_in_use) input_open_ms = elapsed_ms(start) + runner_break_ms;
             continue;
         }
         if (count == 0) {
@@ -234,7 +284,7 @@ TerminalSession::TerminalSession(std::string_view program) {
     const pid_t child = forkpty(&master_, nullptr, &settings, nullptr);
     if (child < 0) fail("forkpty");
     if (child == 0) {
-        execv(path.c_str(), argv.data());
+        exec_program(path, argv);
         _exit(127);
     }
     child_ = child;

@@ -7,8 +7,19 @@
 #include <string_view>
 #include <vector>
 
-// Where the build put the programs (build/bin).
+// Where the build put the programs (build/bin), or the programs named by
+// PROGRAM_DIR and PROGRAM_SUFFIX when they are run through a runner.
 std::string program_path(std::string_view name);
+
+// True when the programs run through PROGRAM_RUNNER (wine for the .exe
+// files of the Windows build) rather than directly. A test that needs a
+// real terminal, or that looks at the native program's system calls, is
+// skipped then.
+bool program_runner_in_use();
+
+// True when the programs under test are Windows .exe files, whose failures
+// carry Win32 error codes (GetLastError) instead of errno numbers.
+bool windows_programs();
 
 struct ProgramRun {
     std::string output;  // every byte written to standard output
@@ -24,6 +35,8 @@ struct RunOptions {
     OutputKind output_kind = OutputKind::pipe;
     long file_size_limit = -1;        // bytes; -1 leaves the limit alone
     int interrupt_after_ms = -1;      // send SIGINT this long after the start, input kept open till then
+                                      // (through a runner: after the program has read all its input
+                                      // from the pipe, or after a start-up allowance if there is none)
     std::vector<std::string> arguments;
 };
 
