@@ -182,15 +182,15 @@ constexpr Outcome overflow_result() { return overflow_flag; }
     return round_leading_bits(sign, exponent, leading);
 }
 
-// A value's place in the numeric order as a signed integer: the magnitude
-// (exponent above fraction, any exponent-0 value counting as 0) for a clear
-// sign bit, and minus the magnitude less one for a set sign bit, so that
-// every value with the sign bit set comes before every value without.
+// A value's place in the numeric order as a signed integer: its magnitude
+// (exponent above fraction), negated for a set sign bit. A value with
+// exponent byte 0 is zero, key 0, whatever its other bytes hold: a sign
+// bit read from old data on a zero does not put it below zero.
 constexpr std::int64_t order_key(std::uint64_t bits) {
     const std::uint64_t exponent = bits & exponent_field;
-    const std::uint64_t magnitude = exponent == 0 ? 0 : (exponent << 39) | ((bits & fraction_field) >> 8);
-    const std::int64_t key = static_cast<std::int64_t>(magnitude);
-    return (bits & sign_bit) != 0 ? -key - 1 : key;
+    if (exponent == 0) return 0;
+    const auto magnitude = static_cast<std::int64_t>((exponent << 39) | ((bits & fraction_field) >> 8));
+    return (bits & sign_bit) != 0 ? -magnitude : magnitude;
 }
 
 }  // namespace

@@ -196,6 +196,8 @@ constexpr CompareCase compare_cases[] = {
     {"01 00 00 00 00 80", "00 00 00 00 00 00", RealOrder::less, "-smallest < 0"},
     {"FF FF FF FF FF 7F", "FE FF FF FF FF 7F", RealOrder::greater, "the exponent before the fraction"},
     {"00 12 34 56 78 1A", "00 00 00 00 00 00", RealOrder::equal, "exponent bytes 0 are both zero, whatever follows"},
+    {"00 00 00 00 00 80", "00 00 00 00 00 00", RealOrder::equal, "a sign bit on a zero does not make it less than zero"},
+    {"00 00 00 00 00 80", "01 00 00 00 00 80", RealOrder::greater, "a zero with a sign bit is above every negative value"},
     {"7F AB AA AA AA 2A", "7F AB AA AA AA 2A", RealOrder::equal, "equal bytes"},
 };
 
