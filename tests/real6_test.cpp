@@ -324,7 +324,10 @@ TEST(RealArithmetic, AgreesWithTheExactModel) {
         if (!real_is_zero(b)) comparison.expect_model("div", a, b, real_div_status(a, b), reference_div(a, b));
 
         const RealOrder order = real_compare(a, b);
-        if (order != reference_compare(a, b)) comparison.report("cmp", a, b, std::to_string(static_cast<int>(order)), "the model's order");
+        const RealOrder model_order = reference_compare(a, b);
+        if (order != model_order) {
+            comparison.report("cmp", a, b, std::to_string(static_cast<int>(order)), std::to_string(static_cast<int>(model_order)));
+        }
 
         // Unlike signs with no bits cut from the aligned operand: then the
         // steps give the exactly rounded difference.
