@@ -1,6 +1,7 @@
 // The run time's only window on the operating system. Each system has one
-// implementation file (platform_posix.cpp here); no other file of the run
-// time or of the programs includes a system header or makes a system call.
+// implementation file (platform_posix.cpp, platform_win32.cpp); no other
+// file of the run time or of the programs includes a system header or
+// makes a system call.
 #pragma once
 
 #include <cstdint>
