@@ -1,0 +1,160 @@
+// The outside of a whole run, for the program fuzz targets: the fault the
+// platform plays, taken from the first input byte, and a plain model of
+// how the run meets its input and its output, written from the rules for
+// the bytes on the streams rather than from the channels' code.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "scripted_platform.h"
+
+// Byte 0 of the fuzz input: bit 0 output to a character device; bits 1-3
+// the size of each read; bits 4-5 what a read gives once the input is used
+// up (end of input, or EIO, EBADF); bits 6-7 the write fault (none, every
+// write fails with ENOSPC, or takes at most one byte, or at most 7).
+inline PlatformScript script_from(const std::uint8_t* data, std::size_t size) {
+    PlatformScript script;
+    const std::uint8_t setup = size > 0 ? data[0] : std::uint8_t{0};
+    constexpr std::uint16_t read_sizes[8] = {128, 1, 2, 3, 7, 64, 127, 128};
+    constexpr std::uint16_t read_errors[4] = {0, 0, 5, 9};
+    script.output_is_device = (setup & 1) != 0;
+    script.read_size = read_sizes[setup >> 1 & 7];
+    script.read_error = read_errors[setup >> 4 & 3];
+    switch (setup >> 6) {
+    case 1: script.write_error = 28; break;
+    case 2: script.write_limit = 1; break;
+    case 3: script.write_limit = 7; break;
+    default: break;
+    }
+    script.input = size > 0 ? data + 1 : data;
+    script.input_size = size > 0 ? size - 1 : 0;
+    return script;
+}
+
+// A reader of the input as the rules describe it: bytes up to 0x20 are
+// skipped before a token, 0x1A stops every scan where it stands, and a
+// look past the last byte meets the end of input, or the read error,
+// which then stops every later read.
+struct InputModel {
+    const std::uint8_t* bytes;
+    std::size_t size;
+    std::uint16_t read_error;
+    std::size_t at = 0;
+    std::uint16_t failure = 0;  // the first failure of the statement
+
+    // Whether a byte is there to look at; false is the end of the input.
+    bool more() {
+        if (at < size) return true;
+        if (failure == 0) failure = read_error;
+        return false;
+    }
+
+    std::string token(std::size_t limit) {
+        std::string collected;
+        if (failure != 0) return collected;
+        while (more() && bytes[at] <= 0x20 && bytes[at] != 0x1A) ++at;
+        if (at == size || bytes[at] == 0x1A) return collected;
+        while (collected.size() < limit) {
+            collected += static_cast<char>(bytes[at++]);
+            if (collected.size() == limit || !more() || bytes[at] <= 0x20) break;
+        }
+        return collected;
+    }
+
+    void line_end() {
+        if (failure != 0) return;
+        while (more() && bytes[at] != 0x1A) {
+            if (bytes[at++] == 0x0D) {
+                if (more() && bytes[at] == 0x0A) ++at;
+                return;
+            }
+        }
+    }
+};
+
+// What the system takes of the writes a run makes, under the script's fault.
+inline std::string taken_by_system(const PlatformScript& script, const std::vector<std::string>& writes) {
+    std::string taken;
+    if (script.write_error != 0) return taken;
+    for (const std::string& block : writes) {
+        taken += script.write_limit != 0 ? block.substr(0, script.write_limit) : block;
+    }
+    return taken;
+}
+
+// "Runtime error NNN at XXXX:YYYY." CR LF, or "" when `line` is not one;
+// gives the location.
+inline std::string report_location(const std::string& line, int number) {
+    char start[20];
+    std::snprintf(start, sizeof start, "Runtime error %03d ", number);
+    if (line.size() != 33 || line.compare(0, 18, start) != 0 || line.compare(18, 3, "at ") != 0) return "";
+    if (line[25] != ':' || line.compare(30, 3, ".\r\n") != 0) return "";
+    for (int i : {21, 22, 23, 24, 26, 27, 28, 29}) {
+        const char c = line[static_cast<std::size_t>(i)];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return "";
+    }
+    return line.substr(21, 9);
+}
+
+// One failing call site gives one location in every run: the first
+// location seen for a statement is the one every later report there has.
+inline bool same_location_as_before(const std::string& statement, const std::string& location) {
+    static std::map<std::string, std::string> seen;
+    const auto [entry, inserted] = seen.emplace(statement, location);
+    return inserted || entry->second == location;
+}
+
+inline std::string describe_run(const PlatformScript& script, int status, const std::string& expected_output,
+                                int expected_status) {
+    return std::string(script.output_is_device ? "device" : "file") + " read size " + std::to_string(script.read_size) +
+           " read error " + std::to_string(script.read_error) + " write error " + std::to_string(script.write_error) +
+           " write limit " + std::to_string(script.write_limit) + "\n  input " +
+           text_of(script.input, script.input_size) + "\n  status " + std::to_string(status) + ", expected " +
+           std::to_string(expected_status) + "\n  output " +
+           text_of(reinterpret_cast<const std::uint8_t*>(script.output.data()), script.output.size()) +
+           "\n  expected " +
+           text_of(reinterpret_cast<const std::uint8_t*>(expected_output.data()), expected_output.size());
+}
+
+// The outcome a model predicts: the exit status, and the writes the run
+// makes in order: the result line, when one is written, then the report,
+// when the run ends with one, naming the statement that failed.
+struct ExpectedRun {
+    int status = 0;
+    std::string line;  // empty: no line is written
+    bool report = false;
+    std::string failing_statement;  // where the report points; empty: a place that varies
+};
+
+// Compares a finished run with the model's outcome: the status, every byte
+// the system took, the report's form and its location, and the outside
+// events given back. A report's location is only known from the run, so a
+// whole report is taken from the output and checked for its form and for
+// being where every earlier report of that statement was.
+inline void check_run(const PlatformScript& script, int status, const ExpectedRun& expected) {
+    std::vector<std::string> writes;
+    if (!expected.line.empty()) writes.push_back(expected.line);
+    const bool whole_writes = script.write_error == 0 && script.write_limit == 0;
+    std::string location;
+    if (expected.report) {
+        char report[40];
+        std::snprintf(report, sizeof report, "Runtime error %03d at ????:????.\r\n", expected.status);
+        writes.emplace_back(report);
+        if (whole_writes && script.output.size() == expected.line.size() + 33) {
+            location = report_location(script.output.substr(expected.line.size()), expected.status);
+            if (!location.empty()) writes.back().replace(21, 9, location);
+        }
+    }
+    const std::string expected_output = taken_by_system(script, writes);
+    const std::string detail = describe_run(script, status, expected_output, expected.status);
+    FUZZ_CHECK(status == expected.status, detail);
+    FUZZ_CHECK(script.output == expected_output, detail);
+    FUZZ_CHECK(!script.events_taken, detail);
+    if (!location.empty() && !expected.failing_statement.empty()) {
+        FUZZ_CHECK(same_location_as_before(expected.failing_statement, location),
+                   detail + "\n  location " + location + " for " + expected.failing_statement);
+    }
+}

@@ -1,0 +1,48 @@
+// twothirds, the real main routine, over arbitrary input bytes and the
+// faults of the scripted platform: whatever the bytes, the run ends (no
+// crash, no hang) with the status and exactly the output bytes the rules
+// give for them, however the input is cut into reads.
+
+#include "program_model.h"
+
+int twothirds_main();
+
+namespace {
+
+ExpectedRun expected_run(const PlatformScript& script) {
+    InputModel input{script.input, script.input_size, script.read_error};
+    const std::string token = input.token(32);
+    std::int32_t n = 0;
+    if (!token.empty()) {
+        const IntegerModel parsed = model_integer(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
+        if (parsed.valid) {
+            n = parsed.value;
+        } else if (input.failure == 0) {
+            input.failure = 106;
+        }
+    }
+    input.line_end();
+    if (input.failure != 0) return {input.failure, "", true, "input"};
+
+    // Twice the quotient truncated toward zero, plus 1 for a remainder of 2.
+    const std::int32_t result = n / 3 * 2 + (n % 3 == 2 ? 1 : 0);
+    const std::string line = std::to_string(result) + "\r\n";
+    // A device takes the line at its end, any short write being no error;
+    // a file at the end of the run, where a failure is the run's status.
+    if (script.output_is_device) {
+        if (script.write_error != 0) return {script.write_error, line, true, "output"};
+        return {0, line, false, ""};
+    }
+    if (script.write_error != 0) return {script.write_error, line, true, "end"};
+    if (script.write_limit != 0 && script.write_limit < line.size()) return {101, line, true, "end"};
+    return {0, line, false, ""};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const PlatformScript script = script_from(data, size);
+    const int status = run_main(twothirds_main, script);
+    check_run(platform_script, status, expected_run(script));
+    return 0;
+}
