@@ -1,0 +1,58 @@
+// Runs a built program under the faults that need more than a plain run:
+// an input far larger than the test could hold, standard output on a pipe
+// or terminal that is full before the program starts, and a keyboard
+// break sent at the moment the program waits in a read or a write. Like
+// the process harness, it is test code that talks to the system directly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// `pattern` repeated until `bytes` bytes are fed, the last repetition cut
+// short; a piece of plain text is its text once.
+struct InputPiece {
+    std::string pattern;
+    std::size_t bytes;
+};
+
+InputPiece text_piece(std::string text);
+
+enum class FaultOutput {
+    pipe,
+    terminal,  // a pseudo-terminal in raw mode: a character device, bytes as written
+};
+
+// A system call of the program on its standard streams.
+enum class WaitingIn { nothing, read, write };
+
+struct FaultOptions {
+    std::vector<InputPiece> input;  // fed in order on a pipe, then the end of input
+    FaultOutput output = FaultOutput::pipe;
+    // Fill the output before the program starts and read none of it until
+    // the program waits in its write and the interrupt, if any, is sent.
+    bool output_filled = false;
+    // Send SIGINT once the program waits in this call; until then the
+    // input stays open.
+    WaitingIn interrupt_when_waiting_in = WaitingIn::nothing;
+    bool interrupt_ignored = false;  // start the program with SIGINT ignored, as a background job
+    int timeout_ms = 60000;          // then the program is killed and the run fails
+};
+
+struct FaultRun {
+    std::string output;    // what the program wrote; none of the filler
+    int exit_status;       // 0 to 255, or -1 after a signal or a time-out
+    int signal;            // the signal that ended it, or 0
+    bool timed_out;        // killed after timeout_ms
+    bool interrupted;      // SIGINT was sent
+    long max_resident_kb;  // the program's peak resident memory
+    int elapsed_ms;
+};
+
+// `program` is a path, as program_path gives it.
+FaultRun run_with_faults(std::string_view program, const FaultOptions& options);
+
+// Whether this system shows which call a process waits in (Linux /proc);
+// without it a break cannot be aimed at a read or a write.
+bool waiting_call_visible();
