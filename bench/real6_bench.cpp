@@ -156,7 +156,7 @@ void run_double_compare(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const DoublePair& pair = double_pairs[next];
-        int order = (pair.a > pair.b) - (pair.a < pair.b);
+        int order = static_cast<int>(pair.a > pair.b) - static_cast<int>(pair.a < pair.b);
         keep(order);
         next = (next + 1) & pair_mask;
     }
@@ -212,10 +212,10 @@ public:
             double most;
         };
         const Ratio ratios[] = {
-            {"add/mpfr", "add/real6", 5, 0},         {"add/real6", "add/double", 0, 5},
-            {"sub/mpfr", "sub/real6", 5, 0},         {"sub/real6", "sub/double", 0, 5},
-            {"mul/mpfr", "mul/real6", 5, 0},         {"mul/real6", "mul/double", 0, 5},
-            {"div/mpfr", "div/real6", 3, 0},         {"div/real6", "div/double", 0, 0},
+            {"add/mpfr", "add/real6", 5, 0},           {"add/real6", "add/double", 0, 5},
+            {"sub/mpfr", "sub/real6", 5, 0},           {"sub/real6", "sub/double", 0, 5},
+            {"mul/mpfr", "mul/real6", 5, 0},           {"mul/real6", "mul/double", 0, 5},
+            {"div/mpfr", "div/real6", 3, 0},           {"div/real6", "div/double", 0, 0},
             {"compare/real6", "compare/double", 0, 2}, {"compare/mpfr", "compare/real6", 0, 0},
             {"call/real6", "add/double", 0, 0},
         };
@@ -226,8 +226,10 @@ public:
             if (slower <= 0 || faster <= 0) continue;
             const double value = slower / faster;
             std::printf("  %-14s / %-14s %6.2f", ratio.slower, ratio.faster, value);
-            if (ratio.least > 0) std::printf("   target at least %.0f: %s", ratio.least, value >= ratio.least ? "met" : "MISSED");
-            if (ratio.most > 0) std::printf("   target at most %.0f: %s", ratio.most, value <= ratio.most ? "met" : "MISSED");
+            if (ratio.least > 0)
+                std::printf("   target at least %.0f: %s", ratio.least, value >= ratio.least ? "met" : "MISSED");
+            if (ratio.most > 0)
+                std::printf("   target at most %.0f: %s", ratio.most, value <= ratio.most ? "met" : "MISSED");
             std::printf("\n");
         }
     }

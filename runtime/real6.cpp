@@ -26,7 +26,7 @@ constexpr std::uint64_t half_last_place = 128;  // of the 8 guard bits
 // rounding of the larger one, and the larger is the result as it stands.
 constexpr std::uint32_t shortcut_shift = 41;
 
-constexpr std::int32_t exponent_bias_sum = 129;   // e(a) + e(b) - 129 before normalising
+constexpr std::int32_t exponent_bias_sum = 129;       // e(a) + e(b) - 129 before normalising
 constexpr std::int32_t exponent_bias_quotient = 128;  // e(a) - e(b) + 128 before normalising
 constexpr std::int32_t exponent_limit = 256;
 
@@ -52,7 +52,8 @@ constexpr std::uint64_t bits_of(Real6 x) {
 
 constexpr Real6 real_of_bits(std::uint64_t bits) {
     if constexpr (std::endian::native == std::endian::little) {
-        return std::bit_cast<Real6>(RealHalves{static_cast<std::uint32_t>(bits), static_cast<std::uint16_t>(bits >> 32)});
+        return std::bit_cast<Real6>(
+            RealHalves{static_cast<std::uint32_t>(bits), static_cast<std::uint16_t>(bits >> 32)});
     } else {
         Real6 x{};
         for (std::uint8_t& byte : x.bytes) {
@@ -140,7 +141,8 @@ constexpr Outcome overflow_result() { return overflow_flag; }
 // when its value reached the next power of two, 41 otherwise, so the first
 // bit below the 40 kept is always there and decides the rounding (ties go
 // away from zero). `exponent` is the result's exponent for 41 bits.
-[[gnu::always_inline]] inline Outcome round_leading_bits(std::uint64_t sign, std::int32_t exponent, std::uint64_t leading) {
+[[gnu::always_inline]] inline Outcome round_leading_bits(std::uint64_t sign, std::int32_t exponent,
+                                                         std::uint64_t leading) {
     const std::uint64_t wide = leading >> 41;
     exponent += static_cast<std::int32_t>(wide);
     std::uint64_t significand = ((leading >> wide) + 1) >> 1;
@@ -159,8 +161,7 @@ constexpr Outcome overflow_result() { return overflow_flag; }
     const WideProduct product = multiply_significands(significand_of(a), significand_of(b));
     // Bits 79 to 38 of the 80-bit product.
     const std::uint64_t leading = (product.high << 26) | (product.low >> 38);
-    const std::int32_t exponent =
-        static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_sum;
+    const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_sum;
     return round_leading_bits(sign, exponent, leading);
 }
 
@@ -247,7 +248,7 @@ RealResult real_div_status(Real6 a, Real6 b) {
 RealOrder real_compare(Real6 a, Real6 b) {
     const std::int64_t key_a = order_key(bits_of(a));
     const std::int64_t key_b = order_key(bits_of(b));
-    return static_cast<RealOrder>((key_a > key_b) - (key_a < key_b));
+    return static_cast<RealOrder>(static_cast<int>(key_a > key_b) - static_cast<int>(key_a < key_b));
 }
 
 Real6 real_from_integer(std::int32_t n) {

@@ -47,40 +47,40 @@ enum class Operation { add, sub, mul, div };
 
 const char* name_of(Operation operation) {
     switch (operation) {
-        case Operation::add: return "add";
-        case Operation::sub: return "sub";
-        case Operation::mul: return "mul";
-        case Operation::div: return "div";
+    case Operation::add: return "add";
+    case Operation::sub: return "sub";
+    case Operation::mul: return "mul";
+    case Operation::div: return "div";
     }
     return "?";
 }
 
 RealResult status_form(Operation operation, Real6 a, Real6 b) {
     switch (operation) {
-        case Operation::add: return real_add_status(a, b);
-        case Operation::sub: return real_sub_status(a, b);
-        case Operation::mul: return real_mul_status(a, b);
-        case Operation::div: return real_div_status(a, b);
+    case Operation::add: return real_add_status(a, b);
+    case Operation::sub: return real_sub_status(a, b);
+    case Operation::mul: return real_mul_status(a, b);
+    case Operation::div: return real_div_status(a, b);
     }
     return {};
 }
 
 Real6 checking_form(Operation operation, Real6 a, Real6 b) {
     switch (operation) {
-        case Operation::add: return real_add(a, b);
-        case Operation::sub: return real_sub(a, b);
-        case Operation::mul: return real_mul(a, b);
-        case Operation::div: return real_div(a, b);
+    case Operation::add: return real_add(a, b);
+    case Operation::sub: return real_sub(a, b);
+    case Operation::mul: return real_mul(a, b);
+    case Operation::div: return real_div(a, b);
     }
     return {};
 }
 
 ReferenceResult reference_form(Operation operation, Real6 a, Real6 b) {
     switch (operation) {
-        case Operation::add: return reference_add(a, b);
-        case Operation::sub: return reference_sub(a, b);
-        case Operation::mul: return reference_mul(a, b);
-        case Operation::div: return reference_div(a, b);
+    case Operation::add: return reference_add(a, b);
+    case Operation::sub: return reference_sub(a, b);
+    case Operation::mul: return reference_mul(a, b);
+    case Operation::div: return reference_div(a, b);
     }
     return {};
 }
@@ -106,14 +106,18 @@ constexpr ArithmeticCase arithmetic_cases[] = {
     {add, "81 00 00 00 00 00", "81 00 00 00 00 80", "00 00 00 00 00 00", "1 + -1 is zero, all bytes 0"},
     {add, "81 00 00 00 00 00", "59 00 00 00 00 00", "81 01 00 00 00 00", "1 + 2^-40: the tie goes away from zero"},
     {sub, "81 00 00 00 00 80", "59 00 00 00 00 00", "81 01 00 00 00 80", "-1 - 2^-40: the tie goes away from zero"},
-    {sub, "81 00 00 00 00 00", "58 00 00 00 00 40", "81 00 00 00 00 00", "a gap of 41 leaves 1 unchanged, not the nearer 80 FF FF FF FF 7F"},
-    {sub, "81 00 00 00 00 00", "77 02 01 00 00 00", "80 00 00 00 C0 7F", "dropped bits of the aligned operand, not the nearer ... BF 7F"},
-    {sub, "01 00 00 00 00 40", "01 00 00 00 00 00", "00 00 00 00 00 00", "normalising the difference takes the exponent to 0"},
+    {sub, "81 00 00 00 00 00", "58 00 00 00 00 40", "81 00 00 00 00 00",
+     "a gap of 41 leaves 1 unchanged, not the nearer 80 FF FF FF FF 7F"},
+    {sub, "81 00 00 00 00 00", "77 02 01 00 00 00", "80 00 00 00 C0 7F",
+     "dropped bits of the aligned operand, not the nearer ... BF 7F"},
+    {sub, "01 00 00 00 00 40", "01 00 00 00 00 00", "00 00 00 00 00 00",
+     "normalising the difference takes the exponent to 0"},
     {add, "FF FF FF FF FF 7F", "D7 00 00 00 00 00", overflow, "largest + half a unit in its last place"},
     {add, "FF FF FF FF FF 7F", "D6 FF FF FF FF 7F", "FF FF FF FF FF 7F", "largest + just under half a unit"},
     {add, "FF FF FF FF FF 7F", "FF FF FF FF FF 7F", overflow, "the carry into a 49th bit at the top exponent"},
     {sub, "FF FF FF FF FF FF", "FF FF FF FF FF 7F", overflow, "a difference of unlike signs overflows like a sum"},
-    {add, "81 00 00 00 00 00", "00 12 34 56 78 9A", "81 00 00 00 00 00", "a zero b, whatever its other bytes, leaves a as it stands"},
+    {add, "81 00 00 00 00 00", "00 12 34 56 78 9A", "81 00 00 00 00 00",
+     "a zero b, whatever its other bytes, leaves a as it stands"},
     {add, "00 12 34 56 78 9A", "82 00 00 00 00 40", "82 00 00 00 00 40", "a zero a leaves b as it stands"},
     {sub, "00 12 34 56 78 9A", "82 00 00 00 00 40", "82 00 00 00 00 C0", "a zero a gives b with its sign inverted"},
     {mul, "FF FF FF FF FF 7F", "82 00 00 00 00 00", overflow, "largest * 2"},
@@ -121,7 +125,8 @@ constexpr ArithmeticCase arithmetic_cases[] = {
     {mul, "80 00 00 00 00 00", "00 00 00 00 00 00", "00 00 00 00 00 00", "0.5 * 0"},
     {mul, "82 00 00 00 00 40", "7F AB AA AA AA 2A", "81 00 00 00 00 00", "3 * the quotient 1/3 rounds to 1"},
     {mul, "82 00 00 00 00 C0", "82 00 00 00 00 40", "84 00 00 00 00 90", "-3 * 3 = -9"},
-    {mul, "80 FF FF FF FF 7F", "80 FF FF FF FF 7F", "80 FE FF FF FF 7F", "(1 - 2^-40)^2: a product below 2^79 is shifted before rounding"},
+    {mul, "80 FF FF FF FF 7F", "80 FF FF FF FF 7F", "80 FE FF FF FF 7F",
+     "(1 - 2^-40)^2: a product below 2^79 is shifted before rounding"},
     {div, "81 00 00 00 00 00", "82 00 00 00 00 40", "7F AB AA AA AA 2A", "1/3 rounded to nearest"},
     {div, "01 00 00 00 00 00", "82 00 00 00 00 00", "00 00 00 00 00 00", "smallest / 2 underflows to zero, no error"},
     {div, "FF FF FF FF FF 7F", "80 00 00 00 00 00", overflow, "largest / 0.5"},
@@ -196,8 +201,10 @@ constexpr CompareCase compare_cases[] = {
     {"01 00 00 00 00 80", "00 00 00 00 00 00", RealOrder::less, "-smallest < 0"},
     {"FF FF FF FF FF 7F", "FE FF FF FF FF 7F", RealOrder::greater, "the exponent before the fraction"},
     {"00 12 34 56 78 1A", "00 00 00 00 00 00", RealOrder::equal, "exponent bytes 0 are both zero, whatever follows"},
-    {"00 00 00 00 00 80", "00 00 00 00 00 00", RealOrder::equal, "a sign bit on a zero does not make it less than zero"},
-    {"00 00 00 00 00 80", "01 00 00 00 00 80", RealOrder::greater, "a zero with a sign bit is above every negative value"},
+    {"00 00 00 00 00 80", "00 00 00 00 00 00", RealOrder::equal,
+     "a sign bit on a zero does not make it less than zero"},
+    {"00 00 00 00 00 80", "01 00 00 00 00 80", RealOrder::greater,
+     "a zero with a sign bit is above every negative value"},
     {"7F AB AA AA AA 2A", "7F AB AA AA AA 2A", RealOrder::equal, "equal bytes"},
 };
 
@@ -217,9 +224,8 @@ TEST(RealFromInteger, Table) {
         const char* value;
     };
     constexpr IntegerCase cases[] = {
-        {0, "00 00 00 00 00 00"},          {1, "81 00 00 00 00 00"},
-        {-1, "81 00 00 00 00 80"},         {10, "84 00 00 00 00 20"},
-        {2147483647, "9F 00 FE FF FF 7F"}, {-2147483647 - 1, "A0 00 00 00 00 80"},
+        {0, "00 00 00 00 00 00"},  {1, "81 00 00 00 00 00"},          {-1, "81 00 00 00 00 80"},
+        {10, "84 00 00 00 00 20"}, {2147483647, "9F 00 FE FF FF 7F"}, {-2147483647 - 1, "A0 00 00 00 00 80"},
     };
     for (const IntegerCase& c : cases) EXPECT_EQ(to_hex(real_from_integer(c.n)), c.value) << c.n;
 }
@@ -242,14 +248,18 @@ TEST(SignificandProduct, PortableFormIsExact) {
         ASSERT_EQ(portable.high, native.high) << a << " * " << b;
         ASSERT_EQ(portable.low, native.low) << a << " * " << b;
 #endif
-        mpz_class exact_a, exact_b, exact_high, exact_low;
+        mpz_class exact_a;
+        mpz_class exact_b;
+        mpz_class exact_high;
+        mpz_class exact_low;
         mpz_import(exact_a.get_mpz_t(), 1, 1, sizeof a, 0, 0, &a);
         mpz_import(exact_b.get_mpz_t(), 1, 1, sizeof b, 0, 0, &b);
         mpz_import(exact_high.get_mpz_t(), 1, 1, sizeof portable.high, 0, 0, &portable.high);
         mpz_import(exact_low.get_mpz_t(), 1, 1, sizeof portable.low, 0, 0, &portable.low);
         ASSERT_EQ(exact_high * two_to_64 + exact_low, exact_a * exact_b) << a << " * " << b;
     };
-    constexpr std::uint64_t edges[] = {0, 1, 0xFFFF'FFFF, 0x1'0000'0000, 0x80'0000'0000, 0xFF'FFFF'FFFF, ~std::uint64_t{0}};
+    constexpr std::uint64_t edges[] = {
+        0, 1, 0xFFFF'FFFF, 0x1'0000'0000, 0x80'0000'0000, 0xFF'FFFF'FFFF, ~std::uint64_t{0}};
     for (std::uint64_t a : edges) {
         for (std::uint64_t b : edges) check(a, b);
     }
@@ -326,7 +336,8 @@ TEST(RealArithmetic, AgreesWithTheExactModel) {
         const RealOrder order = real_compare(a, b);
         const RealOrder model_order = reference_compare(a, b);
         if (order != model_order) {
-            comparison.report("cmp", a, b, std::to_string(static_cast<int>(order)), std::to_string(static_cast<int>(model_order)));
+            comparison.report("cmp", a, b, std::to_string(static_cast<int>(order)),
+                              std::to_string(static_cast<int>(model_order)));
         }
 
         // Unlike signs with no bits cut from the aligned operand: then the
@@ -344,10 +355,11 @@ TEST(RealArithmetic, AgreesWithTheExactModel) {
     EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " operand pairs";
 
     const Coverage& seen = comparison.coverage;
-    std::printf("%llu pairs: %llu ties, %llu overflows, %llu underflows, %llu gaps of 41 or more, %llu exact differences\n",
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.ties),
-                static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
-                static_cast<unsigned long long>(seen.shortcuts), static_cast<unsigned long long>(seen.exact_differences));
+    std::printf(
+        "%llu pairs: %llu ties, %llu overflows, %llu underflows, %llu gaps of 41 or more, %llu exact differences\n",
+        static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.ties),
+        static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
+        static_cast<unsigned long long>(seen.shortcuts), static_cast<unsigned long long>(seen.exact_differences));
     if (count >= 10000) {
         EXPECT_GT(seen.ties, count / 100);
         EXPECT_GT(seen.overflows, count / 100);

@@ -35,8 +35,8 @@ struct SessionLine {
 constexpr SessionLine session[] = {
     {"add 810000000000 820000000000", "820000000040"},
     {"sub 810000000000 820000000000", "810000000080"},
-    {"mul 820000000040 7fabaaaaaa2a", "810000000000"},           // lower case in
-    {"div 810000000000 820000000040", "7FABAAAAAA2A"},           // upper case out
+    {"mul 820000000040 7fabaaaaaa2a", "810000000000"},  // lower case in
+    {"div 810000000000 820000000040", "7FABAAAAAA2A"},  // upper case out
     {"add FFFFFFFFFF7F D70000000000", "overflow"},
     {"mul 010000000000 800000000000", "000000000000"},
     {"div 000000000000 000000000000", "division by zero"},
@@ -47,7 +47,7 @@ constexpr SessionLine session[] = {
     {"int 2147483647", "9F00FEFFFF7F"},
     {"int +10", "840000000020"},
     {"  add\t810000000000   590000000000  ", "810100000000"},  // blanks and tabs between words
-    {"add 810000000000 820000000000\r", "820000000040"},        // a CR LF line end
+    {"add 810000000000 820000000000\r", "820000000040"},       // a CR LF line end
     {"frobnicate 810000000000", "error: unknown command 'frobnicate'"},
     {"add 810000000000", "error: 'add' takes 2 operands, not 1"},
     {"int 1 2", "error: 'int' takes 1 operand, not 2"},
@@ -108,7 +108,8 @@ TEST(Real6Tool, RunsTheCommandItsArgumentsForm) {
 TEST(Real6Tool, HelpAndVersion) {
     const ProgramRun help = run_with_pipes(real6, "", {"--help"});
     EXPECT_EQ(help.output.rfind("usage: real6 ", 0), 0u) << help.output;
-    for (const char* command : {"add A B", "cmp A B", "int N"}) EXPECT_NE(help.output.find(command), std::string::npos) << command;
+    for (const char* command : {"add A B", "cmp A B", "int N"})
+        EXPECT_NE(help.output.find(command), std::string::npos) << command;
     EXPECT_EQ(help.exit_status, 0);
 
     const ProgramRun version = run_with_pipes(real6, "", {"--version"});
@@ -139,11 +140,14 @@ TEST(Real6Tool, AgreesWithTheRunTimeOverABatch) {
         const std::int32_t n = draw_integer(random);
         commands.insert(commands.end(), {"add" + operands, "sub" + operands, "mul" + operands, "div" + operands,
                                          "cmp" + operands, "int " + std::to_string(n)});
-        replies.insert(replies.end(),
-                       {reply_of(real_add_status(a, b)), reply_of(real_sub_status(a, b)), reply_of(real_mul_status(a, b)),
-                        real_is_zero(b) ? std::string("division by zero") : reply_of(real_div_status(a, b)),
-                        order == RealOrder::less ? "less" : order == RealOrder::equal ? "equal" : "greater",
-                        hex_of(real_from_integer(n))});
+        replies.insert(
+            replies.end(),
+            {reply_of(real_add_status(a, b)), reply_of(real_sub_status(a, b)), reply_of(real_mul_status(a, b)),
+             real_is_zero(b) ? std::string("division by zero") : reply_of(real_div_status(a, b)),
+             order == RealOrder::less    ? "less"
+             : order == RealOrder::equal ? "equal"
+                                         : "greater",
+             hex_of(real_from_integer(n))});
     }
     std::string input;
     for (const std::string& command : commands) input += command + "\n";
@@ -154,7 +158,8 @@ TEST(Real6Tool, AgreesWithTheRunTimeOverABatch) {
     for (std::size_t i = 0; i < replies.size(); ++i) {
         const std::size_t line_end = run.output.find('\n', line_start);
         ASSERT_NE(line_end, std::string::npos) << "no reply from line " << i + 1 << " on";
-        ASSERT_EQ(run.output.substr(line_start, line_end - line_start), replies[i]) << "line " << i + 1 << ": " << commands[i];
+        ASSERT_EQ(run.output.substr(line_start, line_end - line_start), replies[i])
+            << "line " << i + 1 << ": " << commands[i];
         line_start = line_end + 1;
     }
     EXPECT_EQ(line_start, run.output.size()) << "more lines than commands";

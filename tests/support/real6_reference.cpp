@@ -65,7 +65,8 @@ Real6 make_real(bool negative, std::uint32_t exponent, std::uint64_t fraction) {
 
 mpq_class exact_value(Real6 x) {
     if (exponent_byte(x) == 0) return 0;
-    mpq_class value = mpq_class(to_mpz(significand_of(x))) * exact_power_of_two(static_cast<long>(exponent_byte(x)) - 168);
+    mpq_class value =
+        mpq_class(to_mpz(significand_of(x))) * exact_power_of_two(static_cast<long>(exponent_byte(x)) - 168);
     return sign_bit(x) ? mpq_class(-value) : value;
 }
 
@@ -145,9 +146,7 @@ bool difference_drops_bits(Real6 a, Real6 b) {
 
 namespace {
 
-std::uint64_t draw_bits(std::mt19937_64& random, unsigned count) {
-    return count == 0 ? 0 : random() >> (64 - count);
-}
+std::uint64_t draw_bits(std::mt19937_64& random, unsigned count) { return count == 0 ? 0 : random() >> (64 - count); }
 
 std::uint32_t draw_between(std::mt19937_64& random, std::uint32_t low, std::uint32_t high) {
     return low + static_cast<std::uint32_t>(random() % (high - low + 1));
@@ -159,15 +158,15 @@ bool draw_sign(std::mt19937_64& random) { return (random() & 1) != 0; }
 // that is where carries, ties and cancellations start.
 std::uint64_t draw_fraction(std::mt19937_64& random) {
     switch (random() % 7) {
-        case 0: return 0;
-        case 1: return fraction_mask;
-        case 2: return fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 12));
-        case 3: return draw_bits(random, static_cast<unsigned>(random() % 12));
-        case 4: {
-            const unsigned cleared = static_cast<unsigned>(random() % 40);
-            return (draw_bits(random, 39) >> cleared) << cleared;
-        }
-        default: return draw_bits(random, 39);
+    case 0: return 0;
+    case 1: return fraction_mask;
+    case 2: return fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 12));
+    case 3: return draw_bits(random, static_cast<unsigned>(random() % 12));
+    case 4: {
+        const unsigned cleared = static_cast<unsigned>(random() % 40);
+        return (draw_bits(random, 39) >> cleared) << cleared;
+    }
+    default: return draw_bits(random, 39);
     }
 }
 
@@ -212,8 +211,9 @@ OperandPair cancelling_pair(std::mt19937_64& random) {
         return {make_real(negative, exponent, fraction), make_real(!negative, exponent, near & fraction_mask)};
     }
     // Exponents one apart: just above a power of two against just below it.
-    return {make_real(negative, exponent, draw_bits(random, static_cast<unsigned>(random() % 40))),
-            make_real(!negative, exponent - 1, fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 40)))};
+    return {
+        make_real(negative, exponent, draw_bits(random, static_cast<unsigned>(random() % 40))),
+        make_real(!negative, exponent - 1, fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 40)))};
 }
 
 // b's significand ends where a tie sits for the gap between them: one or
@@ -240,7 +240,8 @@ OperandPair tied_product_pair(std::mt19937_64& random) {
 // e(a) + e(b) near 128 or 384: products next to the underflow and the
 // overflow limit.
 OperandPair product_limit_pair(std::mt19937_64& random) {
-    const long target = random() % 2 == 0 ? 125 + static_cast<long>(random() % 8) : 381 + static_cast<long>(random() % 8);
+    const long target =
+        random() % 2 == 0 ? 125 + static_cast<long>(random() % 8) : 381 + static_cast<long>(random() % 8);
     const std::uint32_t a_exponent = draw_between(random, clamp_exponent(target - 255), clamp_exponent(target - 1));
     const std::uint32_t b_exponent = clamp_exponent(target - static_cast<long>(a_exponent));
     return {make_real(draw_sign(random), a_exponent, draw_fraction(random)),
@@ -249,7 +250,8 @@ OperandPair product_limit_pair(std::mt19937_64& random) {
 
 // e(a) - e(b) near -128 or 128: quotients next to the limits.
 OperandPair quotient_limit_pair(std::mt19937_64& random) {
-    const long target = random() % 2 == 0 ? -132 + static_cast<long>(random() % 8) : 124 + static_cast<long>(random() % 8);
+    const long target =
+        random() % 2 == 0 ? -132 + static_cast<long>(random() % 8) : 124 + static_cast<long>(random() % 8);
     const std::uint32_t a_exponent = target >= 0 ? draw_between(random, static_cast<std::uint32_t>(target) + 1, 255)
                                                  : draw_between(random, 1, static_cast<std::uint32_t>(255 + target));
     const std::uint32_t b_exponent = clamp_exponent(static_cast<long>(a_exponent) - target);
@@ -288,15 +290,15 @@ Real6 draw_extreme(std::mt19937_64& random) {
 OperandPair draw_operands(std::mt19937_64& random) {
     OperandPair pair{};
     switch (random() % 9) {
-        case 0: pair = {draw_value(random), draw_value(random)}; break;
-        case 1: pair = exponent_gap_pair(random); break;
-        case 2: pair = cancelling_pair(random); break;
-        case 3: pair = tied_sum_pair(random); break;
-        case 4: pair = tied_product_pair(random); break;
-        case 5: pair = product_limit_pair(random); break;
-        case 6: pair = quotient_limit_pair(random); break;
-        case 7: pair = sum_limit_pair(random); break;
-        default: pair = {draw_extreme(random), draw_extreme(random)}; break;
+    case 0: pair = {draw_value(random), draw_value(random)}; break;
+    case 1: pair = exponent_gap_pair(random); break;
+    case 2: pair = cancelling_pair(random); break;
+    case 3: pair = tied_sum_pair(random); break;
+    case 4: pair = tied_product_pair(random); break;
+    case 5: pair = product_limit_pair(random); break;
+    case 6: pair = quotient_limit_pair(random); break;
+    case 7: pair = sum_limit_pair(random); break;
+    default: pair = {draw_extreme(random), draw_extreme(random)}; break;
     }
     if (random() % 2 == 0) return {pair.b, pair.a};
     return pair;
