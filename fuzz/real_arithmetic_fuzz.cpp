@@ -72,15 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(same_result(quotient, reference_quotient), describe("real_div", a, b, quotient, reference_quotient));
     }
 
-    // The model orders values; the comparison looks at the sign bits first,
-    // so a zero with its sign bit set (which no operation makes) is below
-    // every other zero. Zeros are compared as the operations make them.
-    const Real6 ordered_a = real_is_zero(a) ? real_zero : a;
-    const Real6 ordered_b = real_is_zero(b) ? real_zero : b;
-    const RealOrder order = real_compare(ordered_a, ordered_b);
-    FUZZ_CHECK(order == reference_compare(ordered_a, ordered_b),
-               "real_compare(" + hex_of(ordered_a) + ", " + hex_of(ordered_b) + ")");
-    FUZZ_CHECK(real_compare(b, a) == static_cast<RealOrder>(-static_cast<int>(real_compare(a, b))),
+    const RealOrder order = real_compare(a, b);
+    FUZZ_CHECK(order == reference_compare(a, b), "real_compare(" + hex_of(a) + ", " + hex_of(b) + ")");
+    FUZZ_CHECK(real_compare(b, a) == static_cast<RealOrder>(-static_cast<int>(order)),
                "real_compare swapped (" + hex_of(a) + ", " + hex_of(b) + ")");
 
     const Real6 converted = real_from_integer(n);
