@@ -82,7 +82,7 @@ Real6 read_value(InputModel& input) {
 }
 
 ExpectedRun expected_run(const PlatformScript& script) {
-    InputModel input{script.input, script.input_size, script.read_error};
+    InputModel input(script);
     const Real6 high = read_value(input);
     const Real6 low = read_value(input);
     input.line_end();

@@ -12,7 +12,8 @@
 #include "scripted_platform.h"
 
 // Byte 0 of the fuzz input: bit 0 output to a character device; bits 1-3
-// the size of each read; bits 4-5 what a read gives once the input is used
+// the size of each read (7: a terminal whose reads end at each LF, the
+// line end of LF alone); bits 4-5 what a read gives once the input is used
 // up (end of input, or EIO, EBADF); bits 6-7 the write fault (none, every
 // write fails with ENOSPC, or takes at most one byte, or at most 7).
 inline PlatformScript script_from(const std::uint8_t* data, std::size_t size) {
@@ -23,6 +24,7 @@ inline PlatformScript script_from(const std::uint8_t* data, std::size_t size) {
     script.output_is_device = (setup & 1) != 0;
     script.read_size = read_sizes[setup >> 1 & 7];
     script.read_error = read_errors[setup >> 4 & 3];
+    script.input_is_lf_terminal = (setup >> 1 & 7) == 7;
     switch (setup >> 6) {
     case 1: script.write_error = 28; break;
     case 2: script.write_limit = 1; break;
@@ -37,13 +39,25 @@ inline PlatformScript script_from(const std::uint8_t* data, std::size_t size) {
 // A reader of the input as the rules describe it: bytes up to 0x20 are
 // skipped before a token, 0x1A stops every scan where it stands, and a
 // look past the last byte meets the end of input, or the read error,
-// which then stops every later read.
+// which then stops every later read. From a terminal whose lines end in
+// LF alone, every line reaches the channel with CR LF.
 struct InputModel {
-    const std::uint8_t* bytes;
+    std::string bytes;
     std::size_t size;
     std::uint16_t read_error;
     std::size_t at = 0;
     std::uint16_t failure = 0;  // the first failure of the statement
+
+    explicit InputModel(const PlatformScript& script) : read_error(script.read_error) {
+        for (std::size_t i = 0; i < script.input_size; ++i) {
+            const auto byte = static_cast<char>(script.input[i]);
+            if (script.input_is_lf_terminal && byte == '\n') bytes += '\r';
+            bytes += byte;
+        }
+        size = bytes.size();
+    }
+
+    std::uint8_t byte_at(std::size_t index) const { return static_cast<std::uint8_t>(bytes[index]); }
 
     // Whether a byte is there to look at; false is the end of the input.
     bool more() {
@@ -55,20 +69,20 @@ struct InputModel {
     std::string token(std::size_t limit) {
         std::string collected;
         if (failure != 0) return collected;
-        while (more() && bytes[at] <= 0x20 && bytes[at] != 0x1A) ++at;
-        if (at == size || bytes[at] == 0x1A) return collected;
+        while (more() && byte_at(at) <= 0x20 && byte_at(at) != 0x1A) ++at;
+        if (at == size || byte_at(at) == 0x1A) return collected;
         while (collected.size() < limit) {
-            collected += static_cast<char>(bytes[at++]);
-            if (collected.size() == limit || !more() || bytes[at] <= 0x20) break;
+            collected += bytes[at++];
+            if (collected.size() == limit || !more() || byte_at(at) <= 0x20) break;
         }
         return collected;
     }
 
     void line_end() {
         if (failure != 0) return;
-        while (more() && bytes[at] != 0x1A) {
-            if (bytes[at++] == 0x0D) {
-                if (more() && bytes[at] == 0x0A) ++at;
+        while (more() && byte_at(at) != 0x1A) {
+            if (byte_at(at++) == 0x0D) {
+                if (more() && byte_at(at) == 0x0A) ++at;
                 return;
             }
         }
@@ -110,10 +124,10 @@ inline bool same_location_as_before(const std::string& statement, const std::str
 inline std::string describe_run(const PlatformScript& script, int status, const std::string& expected_output,
                                 int expected_status) {
     return std::string(script.output_is_device ? "device" : "file") + " read size " + std::to_string(script.read_size) +
-           " read error " + std::to_string(script.read_error) + " write error " + std::to_string(script.write_error) +
-           " write limit " + std::to_string(script.write_limit) + "\n  input " +
-           text_of(script.input, script.input_size) + "\n  status " + std::to_string(status) + ", expected " +
-           std::to_string(expected_status) + "\n  output " +
+           (script.input_is_lf_terminal ? " LF terminal" : "") + " read error " + std::to_string(script.read_error) +
+           " write error " + std::to_string(script.write_error) + " write limit " + std::to_string(script.write_limit) +
+           "\n  input " + text_of(script.input, script.input_size) + "\n  status " + std::to_string(status) +
+           ", expected " + std::to_string(expected_status) + "\n  output " +
            text_of(reinterpret_cast<const std::uint8_t*>(script.output.data()), script.output.size()) +
            "\n  expected " +
            text_of(reinterpret_cast<const std::uint8_t*>(expected_output.data()), expected_output.size());

@@ -24,6 +24,12 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
     if (left == 0) return {0, script.read_error};
     std::size_t count = capacity < script.read_size ? capacity : script.read_size;
     if (count > left) count = left;
+    if (script.input_is_lf_terminal) {
+        // A terminal hands over one line at a time.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (script.input[script.input_at + i] == 0x0A) count = i + 1;
+        }
+    }
     for (std::size_t i = 0; i < count; ++i) bytes[i] = script.input[script.input_at + i];
     script.input_at += count;
     return {static_cast<std::uint16_t>(count), 0};
@@ -44,7 +50,7 @@ std::uint16_t platform_close(std::uint16_t) { return 0; }
 
 bool platform_is_character_device(std::uint16_t handle) { return handle == 1 && platform_script.output_is_device; }
 
-bool platform_is_lf_terminal(std::uint16_t) { return false; }
+bool platform_is_lf_terminal(std::uint16_t handle) { return handle == 0 && platform_script.input_is_lf_terminal; }
 
 void platform_take_over_events(BreakHook, FaultHook) { platform_script.events_taken = true; }
 

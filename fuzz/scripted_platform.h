@@ -12,8 +12,9 @@ struct PlatformScript {
     const std::uint8_t* input = nullptr;
     std::size_t input_size = 0;
     std::size_t input_at = 0;
-    std::uint16_t read_size = 128;  // bytes per read at most, 1 to 128
-    std::uint16_t read_error = 0;   // what every read returns once the input is used up; 0 is end of input
+    std::uint16_t read_size = 128;      // bytes per read at most, 1 to 128
+    std::uint16_t read_error = 0;       // what every read returns once the input is used up; 0 is end of input
+    bool input_is_lf_terminal = false;  // a terminal whose reads end at each LF, a line end of LF alone
 
     bool output_is_device = false;  // a terminal: flushed at every line end
     std::uint16_t write_error = 0;  // every write fails with this number, when set

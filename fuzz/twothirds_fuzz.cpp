@@ -10,7 +10,7 @@ int twothirds_main();
 namespace {
 
 ExpectedRun expected_run(const PlatformScript& script) {
-    InputModel input{script.input, script.input_size, script.read_error};
+    InputModel input(script);
     const std::string token = input.token(32);
     std::int32_t n = 0;
     if (!token.empty()) {
