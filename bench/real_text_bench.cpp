@@ -65,7 +65,8 @@ void parse_with_from_chars(benchmark::State& state, const char* text) {
 }
 
 void format_with_real_text(benchmark::State& state, const char* text, std::int16_t code) {
-    Real6 value = parse_real(reinterpret_cast<const std::uint8_t*>(text), static_cast<std::uint16_t>(std::strlen(text))).value;
+    Real6 value =
+        parse_real(reinterpret_cast<const std::uint8_t*>(text), static_cast<std::uint16_t>(std::strlen(text))).value;
     for (auto _ : state) {
         hide(value);
         RealText written = format_real(value, code);
@@ -120,14 +121,15 @@ public:
     }
 
     void print_ratios() const {
-        struct Pair { const char* operation; const char* ours; const char* theirs; };
+        struct Pair {
+            const char* operation;
+            const char* ours;
+            const char* theirs;
+        };
         const Pair pairs[] = {
-            {"parse", "parse_real", "strtod"},
-            {"parse", "parse_real", "from_chars"},
-            {"fixed3", "format_real", "snprintf"},
-            {"fixed3", "format_real", "to_chars"},
-            {"exponent11", "format_real", "snprintf"},
-            {"exponent11", "format_real", "to_chars"},
+            {"parse", "parse_real", "strtod"},         {"parse", "parse_real", "from_chars"},
+            {"fixed3", "format_real", "snprintf"},     {"fixed3", "format_real", "to_chars"},
+            {"exponent11", "format_real", "snprintf"}, {"exponent11", "format_real", "to_chars"},
         };
         std::printf("\nRatios in this run (below 1: ours is faster)\n");
         for (const Pair& pair : pairs) {

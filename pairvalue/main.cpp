@@ -16,7 +16,7 @@ struct Variables {
     Real6 first_copy;  // the first value as read; cases 3 and 4 overwrite it
     Real6 base;
     Real6 offset;
-    Real6 result;      // stays 0 when no case applies
+    Real6 result;  // stays 0 when no case applies
 };
 
 Variables v;

@@ -58,7 +58,7 @@ void flush_output() {
 struct Reply {
     char text[160];
     std::size_t length;
-    bool malformed;  // the command was not well formed: an error line
+    bool malformed;      // the command was not well formed: an error line
     std::size_t blanks;  // written before the text: the fill of a wide field
 };
 
@@ -202,9 +202,9 @@ void run_cmp(const std::string_view* operands, Reply& reply) {
     Real6 b{};
     if (!read_value(operands[0], a, reply) || !read_value(operands[1], b, reply)) return;
     switch (real_compare(a, b)) {
-        case RealOrder::less: append(reply, "less"); break;
-        case RealOrder::equal: append(reply, "equal"); break;
-        case RealOrder::greater: append(reply, "greater"); break;
+    case RealOrder::less: append(reply, "less"); break;
+    case RealOrder::equal: append(reply, "equal"); break;
+    case RealOrder::greater: append(reply, "greater"); break;
     }
 }
 
@@ -301,8 +301,8 @@ void run_digits(const std::string_view* operands, Reply& reply) {
 }
 
 constexpr Command commands[] = {
-    {"add", 2, run_add}, {"sub", 2, run_sub}, {"mul", 2, run_mul},
-    {"div", 2, run_div}, {"cmp", 2, run_cmp}, {"int", 1, run_int},
+    {"add", 2, run_add},           {"sub", 2, run_sub},       {"mul", 2, run_mul},
+    {"div", 2, run_div},           {"cmp", 2, run_cmp},       {"int", 1, run_int},
     {"parse", 1, run_parse, true}, {"format", 3, run_format}, {"digits", 1, run_digits},
 };
 
@@ -339,7 +339,7 @@ constexpr std::size_t max_words = 8;
 
 struct Words {
     std::string_view items[max_words];
-    std::size_t count;  // may exceed max_words; only the first are kept
+    std::size_t count;      // may exceed max_words; only the first are kept
     std::string_view text;  // after the first word and the one blank that follows it
 };
 
@@ -457,8 +457,8 @@ bool read_more() {
     input.end = kept;
     flush_output();  // someone typing at a terminal sees each answer before the next line
     const std::size_t room = input_capacity - input.end;
-    const TransferResult result =
-        platform_read(standard_input, input.bytes + input.end, static_cast<std::uint16_t>(room < 0xFFFF ? room : 0xFFFF));
+    const TransferResult result = platform_read(standard_input, input.bytes + input.end,
+                                                static_cast<std::uint16_t>(room < 0xFFFF ? room : 0xFFFF));
     if (result.error != 0 || result.count == 0) return false;
     input.end += result.count;
     return true;
@@ -483,7 +483,8 @@ bool answer_input() {
         }
         if (input.skipping) input.start = input.end;
     } while (read_more());
-    if (input.end > input.start && !input.skipping) all_well_formed &= answer(split_words(line_between(input.start, input.end)));
+    if (input.end > input.start && !input.skipping)
+        all_well_formed &= answer(split_words(line_between(input.start, input.end)));
     return all_well_formed;
 }
 
@@ -505,7 +506,8 @@ bool answer_arguments(int argument_count, char** arguments) {
         queue_line(std::string_view(reply.text, reply.length));
         return true;
     }
-    if (first.size() > 1 && first[0] == '-') return answer_error("unknown option ", first, "; real6 --help shows the usage");
+    if (first.size() > 1 && first[0] == '-')
+        return answer_error("unknown option ", first, "; real6 --help shows the usage");
 
     Words words{};
     for (int i = 1; i < argument_count; ++i) {

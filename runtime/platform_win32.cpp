@@ -177,9 +177,7 @@ std::uint16_t platform_close(std::uint16_t handle) {
     return 0;
 }
 
-bool platform_is_character_device(std::uint16_t handle) {
-    return GetFileType(system_handle(handle)) == FILE_TYPE_CHAR;
-}
+bool platform_is_character_device(std::uint16_t handle) { return GetFileType(system_handle(handle)) == FILE_TYPE_CHAR; }
 
 // A console delivers each typed line with CR LF already.
 bool platform_is_lf_terminal(std::uint16_t) { return false; }

@@ -143,8 +143,7 @@ std::uint16_t open_standard(TextChannel& channel) {
     if (channel.mode == mode_input) {
         channel.handle = standard_input_handle;
         // A terminal that ends typed lines with LF alone gets its CR added.
-        channel.transfer_op =
-            platform_is_lf_terminal(standard_input_handle) ? read_console_block : read_block;
+        channel.transfer_op = platform_is_lf_terminal(standard_input_handle) ? read_console_block : read_block;
         channel.flush_op = nullptr;
     } else {
         channel.handle = standard_output_handle;

@@ -27,15 +27,15 @@ constexpr std::uint16_t error_not_output = 105;
 constexpr std::uint16_t error_invalid_number = 106;
 
 struct TextChannel {
-    std::uint16_t handle;        // 0 standard input, 1 standard output
-    std::uint16_t mode;          // mode_closed, mode_input, mode_output; else never bound
+    std::uint16_t handle;  // 0 standard input, 1 standard output
+    std::uint16_t mode;    // mode_closed, mode_input, mode_output; else never bound
     std::uint16_t buffer_size;
-    std::uint16_t position;      // input: next unread byte; output: bytes waiting
-    std::uint16_t buffer_end;    // input: valid bytes since the last refill
-    std::uint8_t* buffer;        // the channel's own area below
+    std::uint16_t position;    // input: next unread byte; output: bytes waiting
+    std::uint16_t buffer_end;  // input: valid bytes since the last refill
+    std::uint8_t* buffer;      // the channel's own area below
     ChannelOp open_op;
-    ChannelOp transfer_op;       // input: refill; output: write the waiting bytes
-    ChannelOp flush_op;          // null: nothing to do at a line end
+    ChannelOp transfer_op;  // input: refill; output: write the waiting bytes
+    ChannelOp flush_op;     // null: nothing to do at a line end
     ChannelOp close_op;
     char name[channel_name_capacity + 1];
     std::uint8_t buffer_area[channel_buffer_size];

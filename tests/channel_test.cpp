@@ -16,13 +16,16 @@ struct LineEndCase {
 
 const LineEndCase line_end_cases[] = {
     {{"abc\r\n5\r\n"}, "5\r\n"},
-    {{"abc\r5\r\n"}, "5\r\n"},      // CR alone ends the line
+    {{"abc\r5\r\n"}, "5\r\n"},  // CR alone ends the line
     {{"abc\r\r\n"}, "\r\n"},
-    {{"abc\n\r5"}, "5"},            // LF before the CR is an ordinary byte
-    {{"abc\n5\r\n"}, ""},           // LF alone is no line end
-    {{"abc\x1a" "def\r\n"}, "\x1a" "def\r\n"},
-    {{"abc\r\x1a"}, "\x1a"},        // eof_mark stops the look for the LF too
-    {{"abc\r", "\n5"}, "5"},        // CR at the end of one read, LF at the start of the next
+    {{"abc\n\r5"}, "5"},   // LF before the CR is an ordinary byte
+    {{"abc\n5\r\n"}, ""},  // LF alone is no line end
+    {{"abc\x1a"
+      "def\r\n"},
+     "\x1a"
+     "def\r\n"},
+    {{"abc\r\x1a"}, "\x1a"},  // eof_mark stops the look for the LF too
+    {{"abc\r", "\n5"}, "5"},  // CR at the end of one read, LF at the start of the next
     {{"abc"}, ""},
     {{"x", "y", "z", "\r", "\n"}, ""},
 };
@@ -38,11 +41,15 @@ TEST(ReadLineEnd, DiscardsThroughCrAndAnLfRightAfterIt) {
 }
 
 TEST(ReadLineEnd, EofMarkStaysForEveryLaterRead) {
-    TextChannel& channel = scripted_input({"abc\x1a" "5\r\n"});
+    TextChannel& channel =
+        scripted_input({"abc\x1a"
+                        "5\r\n"});
     read_line_end(channel);
     read_line_end(channel);
     EXPECT_EQ(scan_token(channel, 32).length, 0);
-    EXPECT_EQ(left_for_next_read(channel), "\x1a" "5\r\n");
+    EXPECT_EQ(left_for_next_read(channel),
+              "\x1a"
+              "5\r\n");
 }
 
 TEST(ScanToken, AtTheEndOfInputAsksTheSystemAgainEachTime) {

@@ -98,8 +98,18 @@ const ReadCase read_cases[] = {
     {{"2147483648\r\n"}, 0, 106, "\r\n"},
     {{"7 8\r\n"}, 7, 0, " 8\r\n"},
     {{"1\t2\r\n"}, 1, 0, "\t2\r\n"},
-    {{"12\x1a" "34"}, 12, 0, "\x1a" "34"},
-    {{"  \x1a" "5\r\n"}, 0, 0, "\x1a" "5\r\n"},
+    {{"12\x1a"
+      "34"},
+     12,
+     0,
+     "\x1a"
+     "34"},
+    {{"  \x1a"
+      "5\r\n"},
+     0,
+     0,
+     "\x1a"
+     "5\r\n"},
     {{"\n\n\n9\n"}, 9, 0, "\n"},
     {{"\r\n", "\r\n", "17\r\n"}, 17, 0, "\r\n"},  // three typed lines, three reads
     {{}, 0, 0, ""},
@@ -109,8 +119,17 @@ const ReadCase read_cases[] = {
     {{std::string(31, '0') + "57\r\n"}, 5, 0, "7\r\n"},  // the token stops at 32 bytes
     {{"+" + std::string(31, '0') + "12\r\n"}, 0, 0, "12\r\n"},
     {{"1", "2", "3\r\n"}, 123, 0, "\r\n"},  // refills in the middle of the token
-    {{"\x80" "5\r\n"}, 0, 106, "\r\n"},      // bytes above 0x7F are token bytes
-    {{std::string("\x00\x01\x1f" "6 ", 5)}, 6, 0, " "},  // every control byte but eof_mark is skipped
+    {{"\x80"
+      "5\r\n"},
+     0,
+     106,
+     "\r\n"},  // bytes above 0x7F are token bytes
+    {{std::string("\x00\x01\x1f"
+                  "6 ",
+                  5)},
+     6,
+     0,
+     " "},  // every control byte but eof_mark is skipped
 };
 
 TEST(ReadInteger, ValueErrorAndWhatIsLeft) {
@@ -210,8 +229,14 @@ TEST(DivideInteger, TruncatesTowardZeroWithTheRemainderOfTheDividendsSign) {
         std::int32_t dividend, divisor, quotient, remainder;
     };
     const DivideCase cases[] = {
-        {7, 3, 2, 1}, {-7, 3, -2, -1}, {7, -3, -2, 1}, {-7, -3, 2, -1}, {-5, 3, -1, -2},
-        {INT32_MIN, 3, -715827882, -2}, {INT32_MIN, -1, INT32_MIN, 0}, {0, 5, 0, 0},
+        {7, 3, 2, 1},
+        {-7, 3, -2, -1},
+        {7, -3, -2, 1},
+        {-7, -3, 2, -1},
+        {-5, 3, -1, -2},
+        {INT32_MIN, 3, -715827882, -2},
+        {INT32_MIN, -1, INT32_MIN, 0},
+        {0, 5, 0, 0},
     };
     for (const DivideCase& c : cases) {
         const IntegerDivision division = divide_integer(c.dividend, c.divisor);

@@ -40,8 +40,12 @@ constexpr ProgramCase result_cases[] = {
     {"", "0.000", "empty input: both values read as 0"},
     {"5", "53.000", "a missing second number reads as 0"},
     {"5\r\n3", "56.000", "the two numbers on two lines"},
-    {"\x1a" "5 3", "0.000", "input ends at 0x1A before the first number"},
-    {"5\x1a" "3", "53.000", "0x1A ends the first token and every later read"},
+    {"\x1a"
+     "5 3",
+     "0.000", "input ends at 0x1A before the first number"},
+    {"5\x1a"
+     "3",
+     "53.000", "0x1A ends the first token and every later read"},
     {"5 3 and the rest of the line", "56.000", "the rest of the line is discarded"},
     {"5 3\r\nthe closing line\r\nand more", "56.000", "the closing line is read and discarded, nothing after it"},
 };

@@ -44,17 +44,17 @@ TEST(Real6TextTool, AnswersEachLineOfASession) {
         {"parse -0", "000000000000"},
         {"parse 1E39", "invalid"},
         {"parse 1.5.", "invalid"},
-        {"parse 5\xB5", "invalid"},                         // a byte above 0x7F is a token byte
+        {"parse 5\xB5", "invalid"},                               // a byte above 0x7F is a token byte
         {"parse " + std::string(63, '0') + "5", "830000000020"},  // 64 bytes
         {"parse " + std::string(64, '0') + "5",
          "error: '000000000000000000000000...' is not a token: 1 to 64 bytes above 0x20 after one blank"},
         {"parse  5", "error: '?5' is not a token: 1 to 64 bytes above 0x20 after one blank"},
         {"parse 5 ", "error: '5?' is not a token: 1 to 64 bytes above 0x20 after one blank"},
         {"parse\t5", "error: 'parse' takes one token of 1 to 64 bytes above 0x20, after one blank"},
-        {"parse 1.5\r", "810000000040"},                    // a CR LF line end
+        {"parse 1.5\r", "810000000040"},  // a CR LF line end
         {"digits 010000000000", "293873587705 -39"},
         {"digits 000000000000", "000000000000 0"},
-        {"digits 8100000000C0", "150000000000 0"},          // the sign is not shown
+        {"digits 8100000000C0", "150000000000 0"},  // the sign is not shown
         {"format 810000000040 10 2", "      1.50"},
         {"format 8100000000C0 10 2", "     -1.50"},
         {"format 810000000040 -5 2", "1.50"},
@@ -166,7 +166,8 @@ TEST(Real6TextTool, AgreesWithTheRunTimeOverABatch) {
     for (std::size_t i = 0; i < replies.size(); ++i) {
         const std::size_t line_end = run.output.find('\n', line_start);
         ASSERT_NE(line_end, std::string::npos) << "no reply from line " << i + 1 << " on";
-        ASSERT_EQ(run.output.substr(line_start, line_end - line_start), replies[i]) << "line " << i + 1 << ": " << commands[i];
+        ASSERT_EQ(run.output.substr(line_start, line_end - line_start), replies[i])
+            << "line " << i + 1 << ": " << commands[i];
         line_start = line_end + 1;
     }
     EXPECT_EQ(line_start, run.output.size()) << "more lines than commands";

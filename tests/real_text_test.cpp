@@ -203,12 +203,14 @@ std::string written_by(Real6 x, std::int16_t width, std::int16_t decimals) {
 // ---------------------------------------------------------------------------
 
 TEST(TenPowers, EveryEntryPinnedAndRoundedFromTheExactPower) {
-    struct Entry { const char* bytes; int side; };  // side: exact power minus entry, by sign
+    struct Entry {
+        const char* bytes;
+        int side;
+    };  // side: exact power minus entry, by sign
     constexpr Entry entries[10] = {
-        {"81 00 00 00 00 00", 0},  {"8E 00 00 00 40 1C", 0},  {"9B 00 00 20 BC 3E", 0},
-        {"A8 00 10 A5 D4 68", 0},  {"B6 04 BF C9 1B 0E", 0},  {"C3 AC C5 EB 78 2D", 1},
-        {"D0 CD CE 1B C2 53", -1}, {"DE F9 78 39 3F 01", -1}, {"EB 2B A8 AD C5 1D", 1},
-        {"F8 C9 7B CE 97 40", 1},
+        {"81 00 00 00 00 00", 0}, {"8E 00 00 00 40 1C", 0}, {"9B 00 00 20 BC 3E", 0},  {"A8 00 10 A5 D4 68", 0},
+        {"B6 04 BF C9 1B 0E", 0}, {"C3 AC C5 EB 78 2D", 1}, {"D0 CD CE 1B C2 53", -1}, {"DE F9 78 39 3F 01", -1},
+        {"EB 2B A8 AD C5 1D", 1}, {"F8 C9 7B CE 97 40", 1},
     };
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(4 * i);
@@ -230,7 +232,9 @@ TEST(TimesTen, MatchesMultiplicationByTenOverTheWholeRange) {
         const RealResult product = real_mul_status(magnitude, real_ten);
         SCOPED_TRACE(to_hex(x));
         ASSERT_EQ(ours.overflow, product.overflow);
-        if (!ours.overflow) { ASSERT_EQ(to_hex(ours.value), to_hex(product.value)); }
+        if (!ours.overflow) {
+            ASSERT_EQ(to_hex(ours.value), to_hex(product.value));
+        }
     }
 }
 
@@ -256,7 +260,9 @@ TEST(ScaleByPower, BuildsEachFactorFromTheTableAndTimesTen) {
             const RealResult expected = n >= 0 ? real_mul_status(x, factor) : real_div_status(x, factor);
             const RealResult scaled = scale_by_power(x, n);
             ASSERT_EQ(scaled.overflow, expected.overflow);
-            if (!scaled.overflow) { ASSERT_EQ(to_hex(scaled.value), to_hex(expected.value)); }
+            if (!scaled.overflow) {
+                ASSERT_EQ(to_hex(scaled.value), to_hex(expected.value));
+            }
         }
     }
     EXPECT_TRUE(scale_by_power(real_zero, 39).overflow);
@@ -266,7 +272,11 @@ TEST(ScaleByPower, BuildsEachFactorFromTheTableAndTimesTen) {
 }
 
 // One token followed by CR LF, read once; the CR LF stays.
-struct TokenCase { const char* text; const char* value; std::uint16_t io; };
+struct TokenCase {
+    const char* text;
+    const char* value;
+    std::uint16_t io;
+};
 constexpr TokenCase token_cases[] = {
     {"-.5", "80 00 00 00 00 80", 0},
     {"+.5", "80 00 00 00 00 00", 0},
@@ -299,7 +309,7 @@ constexpr TokenCase token_cases[] = {
     {"1E64", "00 00 00 00 00 00", 106},
     {"1E-64", "00 00 00 00 00 00", 106},
     {"0E-70", "00 00 00 00 00 00", 106},
-    {"0.00000000001E-63", "00 00 00 00 00 00", 0},    // 10^-74, the deepest scale
+    {"0.00000000001E-63", "00 00 00 00 00 00", 0},     // 10^-74, the deepest scale
     {"0.000000000001E-63", "00 00 00 00 00 00", 106},  // 10^-75
     {"+", "00 00 00 00 00 00", 106},
     {"-", "00 00 00 00 00 00", 106},
@@ -344,7 +354,12 @@ TEST(ReadReal, StreamTable) {
         {{"1.5\t2.5"}, {"81 00 00 00 00 40", "82 00 00 00 00 20"}, 0, ""},
         {{"abc 5\r\n"}, {"00 00 00 00 00 00", "00 00 00 00 00 00"}, 106, " 5\r\n"},
         {{"2.5 abc\r\n"}, {"82 00 00 00 00 20", "00 00 00 00 00 00"}, 106, "\r\n"},
-        {{"\x1A" "5"}, {"00 00 00 00 00 00"}, 0, "\x1A" "5"},
+        {{"\x1A"
+          "5"},
+         {"00 00 00 00 00 00"},
+         0,
+         "\x1A"
+         "5"},
         {{"1.5\x1A"}, {"81 00 00 00 00 40", "00 00 00 00 00 00"}, 0, "\x1A"},
         {{}, {"00 00 00 00 00 00"}, 0, ""},
         {{zeros_then_five}, {"00 00 00 00 00 00", "83 00 00 00 00 20"}, 0, "\r\n"},
@@ -432,7 +447,8 @@ TEST(ParseReal, AgreesWithTheStepByStepDefinition) {
         if (point < 0) {
             text += digits;
         } else {
-            text += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+            text += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                    digits.substr(static_cast<std::size_t>(point));
             fraction_digits = digit_count - point;
         }
         if (has_exponent) text += "E" + std::to_string(exponent);
@@ -446,15 +462,18 @@ TEST(ParseReal, AgreesWithTheStepByStepDefinition) {
     }
 }
 
-struct DigitsCase { const char* value; const char* digits; int exponent; };
+struct DigitsCase {
+    const char* value;
+    const char* digits;
+    int exponent;
+};
 
 TEST(DecimalDigits, Table) {
     const DigitsCase cases[] = {
-        {"00 00 00 00 00 00", "000000000000", 0},
-        {"87 C9 76 BE FF 47", "999994999999", 1},     // read from "99.9995"
-        {"01 00 00 00 00 00", "293873587705", -39},   // smallest: the estimate -39 becomes -38
-        {"FF FF FF FF FF 7F", "170141183460", 38},    // largest
-        {"81 00 00 00 00 80", "100000000000", 0},     // the sign is ignored
+        {"00 00 00 00 00 00", "000000000000", 0},   {"87 C9 76 BE FF 47", "999994999999", 1},  // read from "99.9995"
+        {"01 00 00 00 00 00", "293873587705", -39},  // smallest: the estimate -39 becomes -38
+        {"FF FF FF FF FF 7F", "170141183460", 38},   // largest
+        {"81 00 00 00 00 80", "100000000000", 0},    // the sign is ignored
     };
     for (const DigitsCase& c : cases) {
         SCOPED_TRACE(c.value);
@@ -504,7 +523,10 @@ TEST(DecimalDigits, AreTheTruncatedExpansionOfTheScaledValue) {
 }
 
 // Width 3 and 3 decimals.
-struct ThreeDecimalsCase { const char* text; const char* written; };
+struct ThreeDecimalsCase {
+    const char* text;
+    const char* written;
+};
 constexpr ThreeDecimalsCase three_decimals_cases[] = {
     {"0", "0.000"},
     {"2.5", "2.500"},
@@ -535,7 +557,12 @@ TEST(WriteReal, WidthThreeWithThreeDecimals) {
     EXPECT_EQ(written_by(real_div(real_two, real_three), 3, 3), "0.667\r\n");
 }
 
-struct FieldCase { const char* text; std::int16_t width; std::int16_t decimals; const char* written; };
+struct FieldCase {
+    const char* text;
+    std::int16_t width;
+    std::int16_t decimals;
+    const char* written;
+};
 constexpr FieldCase field_cases[] = {
     {"1.5", 10, 2, "      1.50"},
     {"-1.5", 10, 2, "     -1.50"},
@@ -626,10 +653,14 @@ TEST(FormatReal, EveryFormHasItsShapeAndRoundsTheDigitString) {
                 ASSERT_LE(text.size(), 52u);
                 ASSERT_GT(point, start);
                 ASSERT_LE(point - start, 39u);
-                if (code > 0) { ASSERT_EQ(text[point], '.'); }
+                if (code > 0) {
+                    ASSERT_EQ(text[point], '.');
+                }
                 ASSERT_TRUE(text[start] != '0' || point == start + 1);
                 for (std::size_t i = start; i < text.size(); ++i) {
-                    if (i != point) { ASSERT_TRUE(text[i] >= '0' && text[i] <= '9'); }
+                    if (i != point) {
+                        ASSERT_TRUE(text[i] >= '0' && text[i] <= '9');
+                    }
                 }
                 const int wanted = digits.exponent + 1 + code;
                 const mpq_class expected =

@@ -32,8 +32,8 @@ std::vector<Call> stream_calls(const std::string& program, const std::string& in
     const std::string input_file = stem + ".input";
     const std::string trace_file = stem + ".trace";
     std::ofstream(input_file, std::ios::binary) << input;
-    const std::string command = "strace -o " + trace_file + " -e trace=read,write -e signal=none " + program +
-                                " < " + input_file + " > " + output;
+    const std::string command = "strace -o " + trace_file + " -e trace=read,write -e signal=none " + program + " < " +
+                                input_file + " > " + output;
     EXPECT_EQ(std::system(command.c_str()) & 0xFF, 0) << command;
     std::ifstream trace(trace_file);
     std::vector<Call> calls;
@@ -70,8 +70,7 @@ TEST(SystemCalls, ADeviceGetsTheLineAtItsEndAFileAtTheEndOfTheRun) {
     if (program_runner_in_use()) GTEST_SKIP() << "traces the native program; under wine the calls are wine's own";
     const std::string pairvalue = program_path("pairvalue");
     // The result line is written before the closing read on a device...
-    EXPECT_EQ(shape(stream_calls(pairvalue, "5 3\r\n", "/dev/null")),
-              "read(0)=5 write(1)=8 read(0)=0 ");
+    EXPECT_EQ(shape(stream_calls(pairvalue, "5 3\r\n", "/dev/null")), "read(0)=5 write(1)=8 read(0)=0 ");
     // ...and only when the run ends on a regular file.
     const std::string file = testing::TempDir() + "ADeviceGetsTheLineAtItsEnd.output";
     EXPECT_EQ(shape(stream_calls(pairvalue, "5 3\r\n", file)), "read(0)=5 read(0)=0 write(1)=8 ");

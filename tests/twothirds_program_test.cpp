@@ -38,15 +38,19 @@ constexpr ProgramCase result_cases[] = {
     {"2147483647\r\n", "1431655764\r\n", 0},
     {"-2147483648\r\n", "-1431655764\r\n", 0},
     {"$1F\r\n", "20\r\n", 0},
-    {"-$FFFFFFFF\r\n", "0\r\n", 0},                  // the pattern negated: 1
-    {"7 and more text\r\n", "4\r\n", 0},             // the rest of the line is discarded
-    {"\r\n\r\n  \t8\r\n", "5\r\n", 0},               // blank lines before the number
-    {"11\r\n99\r\n", "7\r\n", 0},                    // later lines are never read
-    {"", "0\r\n", 0},                                // empty input reads as 0
-    {"\x1a" "5\r\n", "0\r\n", 0},                    // eof_mark before the number
-    {"12\x1a" "34", "8\r\n", 0},                     // eof_mark ends the token
-    {"9", "6\r\n", 0},                               // no line end at all
-    {"5\n", "3\r\n", 0},                             // LF alone is part of the line
+    {"-$FFFFFFFF\r\n", "0\r\n", 0},       // the pattern negated: 1
+    {"7 and more text\r\n", "4\r\n", 0},  // the rest of the line is discarded
+    {"\r\n\r\n  \t8\r\n", "5\r\n", 0},    // blank lines before the number
+    {"11\r\n99\r\n", "7\r\n", 0},         // later lines are never read
+    {"", "0\r\n", 0},                     // empty input reads as 0
+    {"\x1a"
+     "5\r\n",
+     "0\r\n", 0},  // eof_mark before the number
+    {"12\x1a"
+     "34",
+     "8\r\n", 0},         // eof_mark ends the token
+    {"9", "6\r\n", 0},    // no line end at all
+    {"5\n", "3\r\n", 0},  // LF alone is part of the line
 };
 
 TEST(TwothirdsProgram, ResultsOverPipes) {
@@ -80,8 +84,8 @@ std::string location_in(const std::string& output) {
 }
 
 TEST(TwothirdsProgram, InvalidNumbersEndWithReport106AndNoResult) {
-    for (const char* input : {"abc\r\n", "12abc\r\n", "2147483648\r\n", "-2147483649\r\n", "$100000000\r\n",
-                              "12.5\r\n", "--5\r\n", "$\r\n", "9\x7f\r\n", "9\xff\r\n"}) {
+    for (const char* input : {"abc\r\n", "12abc\r\n", "2147483648\r\n", "-2147483649\r\n", "$100000000\r\n", "12.5\r\n",
+                              "--5\r\n", "$\r\n", "9\x7f\r\n", "9\xff\r\n"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(input)));
         const ProgramRun run = run_with_pipes(twothirds, input);
         EXPECT_EQ(run.exit_status, 106);

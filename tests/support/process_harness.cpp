@@ -224,7 +224,8 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
         for (nfds_t i = 0; i < count; ++i) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == to_child) {
-                const ssize_t n = write(to_child, input.data() + fed, std::min<std::size_t>(input.size() - fed, 1 << 16));
+                const ssize_t n =
+                    write(to_child, input.data() + fed, std::min<std::size_t>(input.size() - fed, 1 << 16));
                 if (n > 0) fed += static_cast<std::size_t>(n);
                 if (n < 0 && errno != EAGAIN) fed = input.size();  // the child stopped reading
             } else {

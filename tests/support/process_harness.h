@@ -33,10 +33,10 @@ enum class OutputKind { pipe, file, closed, dev_full, dev_null, broken_pipe };
 struct RunOptions {
     InputKind input_kind = InputKind::pipe;
     OutputKind output_kind = OutputKind::pipe;
-    long file_size_limit = -1;        // bytes; -1 leaves the limit alone
-    int interrupt_after_ms = -1;      // send SIGINT this long after the start, input kept open till then
-                                      // (through a runner: after the program has read all its input
-                                      // from the pipe, or after a start-up allowance if there is none)
+    long file_size_limit = -1;    // bytes; -1 leaves the limit alone
+    int interrupt_after_ms = -1;  // send SIGINT this long after the start, input kept open till then
+                                  // (through a runner: after the program has read all its input
+                                  // from the pipe, or after a start-up allowance if there is none)
     std::vector<std::string> arguments;
 };
 

@@ -14,7 +14,7 @@ struct StreamScript {
     std::vector<std::string> reads;  // one chunk per system read, at most 128 bytes each
     std::size_t next_read = 0;
     int reads_made = 0;
-    std::uint16_t read_error = 0;    // returned by the read after the last chunk, when set
+    std::uint16_t read_error = 0;  // returned by the read after the last chunk, when set
 
     std::vector<std::string> writes;  // one entry per system write
     std::uint16_t write_error = 0;    // every write fails with this, when set
