@@ -33,8 +33,12 @@ ErrorLocation location_of(const void* return_point) {
 
 bool location_is_none(ErrorLocation location) { return location.code_area == 0 && location.offset == 0; }
 
-// "Runtime error NNN at XXXX:YYYY." CR LF
-constexpr std::uint16_t report_length = 33;
+// The report line, with the places its numbers go into.
+constexpr char report_template[] = "Runtime error NNN at XXXX:YYYY.\r\n";
+constexpr std::uint16_t report_length = sizeof report_template - 1;
+constexpr std::uint16_t report_number_at = 14;
+constexpr std::uint16_t report_code_area_at = 21;
+constexpr std::uint16_t report_offset_at = 26;
 
 void put_hex4(std::uint8_t* out, std::uint16_t value) {
     constexpr char hex_digits[] = "0123456789ABCDEF";
@@ -46,16 +50,14 @@ void put_hex4(std::uint8_t* out, std::uint16_t value) {
 
 void write_report() {
     std::uint8_t line[report_length];
-    std::memcpy(line, "Runtime error ", 14);
+    for (std::uint16_t i = 0; i < report_length; ++i) line[i] = static_cast<std::uint8_t>(report_template[i]);
+    // The low 8 bits in three decimal digits: error 6 is 006.
     const unsigned number = exit_code & 0xFFu;
-    line[14] = static_cast<std::uint8_t>('0' + number / 100);
-    line[15] = static_cast<std::uint8_t>('0' + number / 10 % 10);
-    line[16] = static_cast<std::uint8_t>('0' + number % 10);
-    std::memcpy(line + 17, " at ", 4);
-    put_hex4(line + 21, error_location.code_area);
-    line[25] = ':';
-    put_hex4(line + 26, error_location.offset);
-    std::memcpy(line + 30, ".\r\n", 3);
+    line[report_number_at] = static_cast<std::uint8_t>('0' + number / 100);
+    line[report_number_at + 1] = static_cast<std::uint8_t>('0' + number / 10 % 10);
+    line[report_number_at + 2] = static_cast<std::uint8_t>('0' + number % 10);
+    put_hex4(line + report_code_area_at, error_location.code_area);
+    put_hex4(line + report_offset_at, error_location.offset);
     // The report goes to the stream directly: std_output is closed by now.
     platform_write(1, line, report_length);
 }

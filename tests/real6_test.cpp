@@ -12,34 +12,12 @@
 #include <string>
 
 #include "real6.h"
+#include "real6_hex.h"
 #include "real6_reference.h"
 #include "scripted_channel.h"
 #include "significand_product.h"
 
 namespace {
-
-// "81 00 00 00 00 00": bytes 0 to 5 in memory order.
-Real6 from_hex(const std::string& text) {
-    Real6 x{};
-    std::size_t next = 0;
-    for (std::uint8_t& byte : x.bytes) {
-        while (text.at(next) == ' ') ++next;
-        byte = static_cast<std::uint8_t>(std::stoul(text.substr(next, 2), nullptr, 16));
-        next += 2;
-    }
-    return x;
-}
-
-std::string to_hex(Real6 x) {
-    std::string text;
-    char piece[4];
-    for (std::uint8_t byte : x.bytes) {
-        std::snprintf(piece, sizeof piece, "%02X", static_cast<unsigned>(byte));
-        if (!text.empty()) text += ' ';
-        text += piece;
-    }
-    return text;
-}
 
 bool same_bytes(Real6 x, Real6 y) { return to_hex(x) == to_hex(y); }
 

@@ -9,21 +9,12 @@
 
 #include "process_harness.h"
 #include "real6.h"
+#include "real6_hex.h"
 #include "real6_reference.h"
 
 namespace {
 
 const std::string real6 = program_path("real6");
-
-std::string hex_of(Real6 x) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t byte : x.bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
-    }
-    return text;
-}
 
 struct SessionLine {
     const char* command;

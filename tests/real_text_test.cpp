@@ -14,30 +14,11 @@
 
 #include "frame.h"
 #include "real6.h"
+#include "real6_hex.h"
 #include "real_text.h"
 #include "text_channel.h"
 
 namespace {
-
-std::string to_hex(Real6 x) {
-    std::string text;
-    char byte_text[4];
-    for (int i = 0; i < 6; ++i) {
-        std::snprintf(byte_text, sizeof byte_text, i == 0 ? "%02X" : " %02X", x.bytes[i]);
-        text += byte_text;
-    }
-    return text;
-}
-
-Real6 from_hex(const char* text) {
-    Real6 x{};
-    for (int i = 0; i < 6; ++i) {
-        unsigned byte = 0;
-        std::sscanf(text + 3 * i, "%2X", &byte);
-        x.bytes[i] = static_cast<std::uint8_t>(byte);
-    }
-    return x;
-}
 
 RealParse parse(const std::string& text) {
     return parse_real(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));

@@ -299,7 +299,7 @@ TerminalSession::~TerminalSession() {
     if (master_ >= 0) close(master_);
 }
 
-void TerminalSession::type(std::string_view bytes) {
+void TerminalSession::type(std::string_view bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);

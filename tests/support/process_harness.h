@@ -59,7 +59,7 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    void type(std::string_view bytes);
+    void type(std::string_view bytes) const;
     // Reads until `wanted` has appeared in the output or the time is up;
     // returns everything read so far.
     std::string read_until(std::string_view wanted, int timeout_ms);

@@ -1,0 +1,46 @@
+// Real6 values spelt as the tests write them: "81 00 00 00 00 00" in the
+// tables (bytes 0 to 5 in memory order) and "810000000000" as the real6
+// tool speaks.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "real6.h"
+
+// Twelve hexadecimal digits, blanks between them allowed.
+inline Real6 from_hex(std::string_view text) {
+    auto digit_value = [text](char c) -> unsigned {
+        if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+        if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+        if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+        throw std::invalid_argument("not a hexadecimal digit in " + std::string(text));
+    };
+    Real6 x{};
+    std::size_t digits = 0;
+    for (char c : text) {
+        if (c == ' ') continue;
+        if (digits == 12) throw std::invalid_argument("more than six bytes in " + std::string(text));
+        std::uint8_t& byte = x.bytes[digits / 2];
+        byte = static_cast<std::uint8_t>(byte << 4 | digit_value(c));
+        ++digits;
+    }
+    if (digits != 12) throw std::invalid_argument("fewer than six bytes in " + std::string(text));
+    return x;
+}
+
+inline std::string hex_of(Real6 x, std::string_view separator = "") {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : x.bytes) {
+        if (!text.empty()) text += separator;
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
+// "81 00 00 00 00 00"
+inline std::string to_hex(Real6 x) { return hex_of(x, " "); }
