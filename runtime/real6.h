@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "significand_product.h"
+
 // Six bytes in memory order and nothing else, so that a value read from a
 // data file is used as it stands. There are no arithmetic operators: every
 // rounding step is a named call.
@@ -231,15 +233,7 @@ constexpr Outcome overflow_result() { return overflow_flag; }
 [[gnu::always_inline]] inline Outcome mul_bits(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0 || exponent_of(b) == 0) return zero_result();
     const std::uint64_t sign = (a ^ b) & sign_bit;
-    // Bits 79 to 38 of the 80-bit product of the significands, from two
-    // products of 60 bits: b splits into 20-bit halves, and the low
-    // product's bits below 2^20 cannot reach bit 38 of the whole.
-    constexpr std::uint64_t half_mask = (std::uint64_t{1} << 20) - 1;
-    const std::uint64_t multiplicand = significand_of(a);
-    const std::uint64_t multiplier = significand_of(b);
-    const std::uint64_t high_product = multiplicand * (multiplier >> 20);
-    const std::uint64_t low_product = multiplicand * (multiplier & half_mask);
-    const std::uint64_t leading = (high_product + (low_product >> 20)) >> 18;
+    const std::uint64_t leading = product_leading_bits(significand_of(a), significand_of(b));
     const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_sum;
     return round_leading_bits(sign, exponent, leading);
 }

@@ -216,36 +216,33 @@ TEST(RealFromInteger, IsExactForEveryBitLength) {
     }
 }
 
-TEST(SignificandProduct, PortableFormIsExact) {
+TEST(SignificandProduct, BothFormsGiveTheExactLeadingBits) {
+    using namespace real6_detail;
     std::mt19937_64 random(80);
-    const mpz_class two_to_64 = mpz_class(1) << 64;
-    auto check = [&](std::uint64_t a, std::uint64_t b) {
-        const WideProduct portable = multiply_wide_portable(a, b);
+    auto check = [](std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t portable = product_leading_bits_portable(a, b);
 #ifdef __SIZEOF_INT128__
-        const WideProduct native = multiply_wide_native(a, b);
-        ASSERT_EQ(portable.high, native.high) << a << " * " << b;
-        ASSERT_EQ(portable.low, native.low) << a << " * " << b;
+        ASSERT_EQ(portable, product_leading_bits_native(a, b)) << a << " * " << b;
 #endif
         mpz_class exact_a;
         mpz_class exact_b;
-        mpz_class exact_high;
-        mpz_class exact_low;
         mpz_import(exact_a.get_mpz_t(), 1, 1, sizeof a, 0, 0, &a);
         mpz_import(exact_b.get_mpz_t(), 1, 1, sizeof b, 0, 0, &b);
-        mpz_import(exact_high.get_mpz_t(), 1, 1, sizeof portable.high, 0, 0, &portable.high);
-        mpz_import(exact_low.get_mpz_t(), 1, 1, sizeof portable.low, 0, 0, &portable.low);
-        ASSERT_EQ(exact_high * two_to_64 + exact_low, exact_a * exact_b) << a << " * " << b;
+        const mpz_class exact = (exact_a * exact_b) >> product_dropped_bits;
+        ASSERT_EQ(mpz_class(std::to_string(portable)), exact) << a << " * " << b;
     };
-    constexpr std::uint64_t edges[] = {
-        0, 1, 0xFFFF'FFFF, 0x1'0000'0000, 0x80'0000'0000, 0xFF'FFFF'FFFF, ~std::uint64_t{0}};
+    constexpr std::uint64_t significand_top = std::uint64_t{1} << 39;
+    constexpr std::uint64_t edges[] = {significand_top,
+                                       significand_top + 1,
+                                       significand_top | 0xFFFFF,
+                                       significand_top | 0x100000,
+                                       (significand_top << 1) - 1,
+                                       0xFFFFF};
     for (std::uint64_t a : edges) {
         for (std::uint64_t b : edges) check(a, b);
     }
     for (int i = 0; i < 100000; ++i) {
-        const std::uint64_t a = random();
-        const std::uint64_t b = random();
-        check(a, b);
-        check((a >> 24) | std::uint64_t{1} << 39, (b >> 24) | std::uint64_t{1} << 39);  // two significands
+        check((random() >> 24) | significand_top, (random() >> 24) | significand_top);  // two significands
     }
 }
 
