@@ -24,7 +24,7 @@ inline Real6 from_hex(std::string_view text) {
         if (c == ' ') continue;
         if (digits == 12) throw std::invalid_argument("more than six bytes in " + std::string(text));
         std::uint8_t& byte = x.bytes[digits / 2];
-        byte = static_cast<std::uint8_t>(byte << 4 | digit_value(c));
+        byte = static_cast<std::uint8_t>(unsigned{byte} << 4 | digit_value(c));
         ++digits;
     }
     if (digits != 12) throw std::invalid_argument("fewer than six bytes in " + std::string(text));
