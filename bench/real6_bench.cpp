@@ -19,6 +19,7 @@
 
 #include <mpfr.h>
 
+#include "median_reporter.h"
 #include "real6.h"
 
 namespace {
@@ -188,65 +189,37 @@ void run_mpfr_compare(benchmark::State& state) {
 }
 
 // Names are "operation/implementation"; "call/real6" is the floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration) {
-                times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-            } else if (run.aggregate_name == "median") {
-                times_[run.run_name.str()] = {run.GetAdjustedRealTime()};
-            }
-        }
+void print_ratios(const MedianReporter& reporter) {
+    // How many times longer `slower` takes than `faster`, and the bounds
+    // it is held to: at least `least` and at most `most` (0: none).
+    struct Ratio {
+        const char* slower;
+        const char* faster;
+        double least;
+        double most;
+    };
+    const Ratio ratios[] = {
+        {"add/mpfr", "add/real6", 5, 0},           {"add/real6", "add/double", 0, 5},
+        {"sub/mpfr", "sub/real6", 5, 0},           {"sub/real6", "sub/double", 0, 5},
+        {"mul/mpfr", "mul/real6", 5, 0},           {"mul/real6", "mul/double", 0, 5},
+        {"div/mpfr", "div/real6", 3, 0},           {"div/real6", "div/double", 0, 0},
+        {"compare/real6", "compare/double", 0, 2}, {"compare/mpfr", "compare/real6", 0, 0},
+        {"call/real6", "add/double", 0, 0},
+    };
+    std::printf("\nMedian times in this run, as ratios\n");
+    for (const Ratio& ratio : ratios) {
+        const double slower = reporter.median(ratio.slower);
+        const double faster = reporter.median(ratio.faster);
+        if (slower <= 0 || faster <= 0) continue;
+        const double value = slower / faster;
+        std::printf("  %-14s / %-14s %6.2f", ratio.slower, ratio.faster, value);
+        if (ratio.least > 0)
+            std::printf("   target at least %.0f: %s", ratio.least, value >= ratio.least ? "met" : "MISSED");
+        if (ratio.most > 0)
+            std::printf("   target at most %.0f: %s", ratio.most, value <= ratio.most ? "met" : "MISSED");
+        std::printf("\n");
     }
-
-    void print_ratios() const {
-        // How many times longer `slower` takes than `faster`, and the bounds
-        // it is held to: at least `least` and at most `most` (0: none).
-        struct Ratio {
-            const char* slower;
-            const char* faster;
-            double least;
-            double most;
-        };
-        const Ratio ratios[] = {
-            {"add/mpfr", "add/real6", 5, 0},           {"add/real6", "add/double", 0, 5},
-            {"sub/mpfr", "sub/real6", 5, 0},           {"sub/real6", "sub/double", 0, 5},
-            {"mul/mpfr", "mul/real6", 5, 0},           {"mul/real6", "mul/double", 0, 5},
-            {"div/mpfr", "div/real6", 3, 0},           {"div/real6", "div/double", 0, 0},
-            {"compare/real6", "compare/double", 0, 2}, {"compare/mpfr", "compare/real6", 0, 0},
-            {"call/real6", "add/double", 0, 0},
-        };
-        std::printf("\nMedian times in this run, as ratios\n");
-        for (const Ratio& ratio : ratios) {
-            const double slower = median(ratio.slower);
-            const double faster = median(ratio.faster);
-            if (slower <= 0 || faster <= 0) continue;
-            const double value = slower / faster;
-            std::printf("  %-14s / %-14s %6.2f", ratio.slower, ratio.faster, value);
-            if (ratio.least > 0)
-                std::printf("   target at least %.0f: %s", ratio.least, value >= ratio.least ? "met" : "MISSED");
-            if (ratio.most > 0)
-                std::printf("   target at most %.0f: %s", ratio.most, value <= ratio.most ? "met" : "MISSED");
-            std::printf("\n");
-        }
-    }
-
-private:
-    // The median over the repetitions: one slow repetition on a busy
-    // machine does not move it.
-    double median(const std::string& name) const {
-        const auto found = times_.find(name);
-        if (found == times_.end() || found->second.empty()) return 0;
-        std::vector<double> sorted = found->second;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-};
+}
 
 void register_all() {
     benchmark::RegisterBenchmark("add/real6", run_real6<real_add_status>);
@@ -269,23 +242,10 @@ void register_all() {
 
 }  // namespace
 
-// By default every benchmark runs nine times, the runs of all benchmarks
-// shuffled together, so that a slow spell of the machine falls on both
-// sides of a ratio; flags on the command line come later and win.
 int main(int argc, char** argv) {
     register_all();
-    std::vector<char*> arguments = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
-    benchmark::Shutdown();
+    MedianReporter reporter;
+    if (!run_benchmarks(argc, argv, reporter)) return 1;
+    print_ratios(reporter);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "median_reporter.h"
 #include "real_text.h"
 
 namespace {
@@ -106,56 +107,28 @@ void format_with_to_chars(benchmark::State& state, const char* text, std::chars_
 
 // Names are "operation/implementation/text"; each ratio divides one
 // implementation's time by another's for the same operation and text.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration) {
-                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
-            } else if (run.aggregate_name == "median") {
-                times_[run.run_name.str()] = {run.GetAdjustedRealTime()};
-            }
+void print_ratios(const MedianReporter& reporter) {
+    struct Pair {
+        const char* operation;
+        const char* ours;
+        const char* theirs;
+    };
+    const Pair pairs[] = {
+        {"parse", "parse_real", "strtod"},         {"parse", "parse_real", "from_chars"},
+        {"fixed3", "format_real", "snprintf"},     {"fixed3", "format_real", "to_chars"},
+        {"exponent11", "format_real", "snprintf"}, {"exponent11", "format_real", "to_chars"},
+    };
+    std::printf("\nRatios in this run (below 1: ours is faster)\n");
+    for (const Pair& pair : pairs) {
+        for (const char* text : sample_texts) {
+            const double ours = reporter.median(std::string(pair.operation) + "/" + pair.ours + "/" + text);
+            const double theirs = reporter.median(std::string(pair.operation) + "/" + pair.theirs + "/" + text);
+            if (ours <= 0 || theirs <= 0) continue;
+            std::printf("  %-10s %-11s / %-10s %-11s %.2f\n", pair.operation, pair.ours, pair.theirs, text,
+                        ours / theirs);
         }
     }
-
-    void print_ratios() const {
-        struct Pair {
-            const char* operation;
-            const char* ours;
-            const char* theirs;
-        };
-        const Pair pairs[] = {
-            {"parse", "parse_real", "strtod"},         {"parse", "parse_real", "from_chars"},
-            {"fixed3", "format_real", "snprintf"},     {"fixed3", "format_real", "to_chars"},
-            {"exponent11", "format_real", "snprintf"}, {"exponent11", "format_real", "to_chars"},
-        };
-        std::printf("\nRatios in this run (below 1: ours is faster)\n");
-        for (const Pair& pair : pairs) {
-            for (const char* text : sample_texts) {
-                const double ours = median(std::string(pair.operation) + "/" + pair.ours + "/" + text);
-                const double theirs = median(std::string(pair.operation) + "/" + pair.theirs + "/" + text);
-                if (ours <= 0 || theirs <= 0) continue;
-                std::printf("  %-10s %-11s / %-10s %-11s %.2f\n", pair.operation, pair.ours, pair.theirs, text,
-                            ours / theirs);
-            }
-        }
-    }
-
-private:
-    // The median over the repetitions: one slow repetition on a busy
-    // machine does not move it.
-    double median(const std::string& name) const {
-        const auto found = times_.find(name);
-        if (found == times_.end() || found->second.empty()) return 0;
-        std::vector<double> sorted = found->second;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-};
+}
 
 void register_all() {
     for (const char* text : sample_texts) {
@@ -185,23 +158,10 @@ void register_all() {
 
 }  // namespace
 
-// By default every benchmark runs nine times, the runs of all benchmarks
-// shuffled together, so that a slow spell of the machine falls on both
-// sides of a ratio; flags on the command line come later and win.
 int main(int argc, char** argv) {
     register_all();
-    std::vector<char*> arguments = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
-    benchmark::Shutdown();
+    MedianReporter reporter;
+    if (!run_benchmarks(argc, argv, reporter)) return 1;
+    print_ratios(reporter);
     return 0;
 }
