@@ -167,9 +167,9 @@ std::uint32_t platform_code_distance(const void* code_point) {
 std::uint32_t platform_free_stack() {
     struct rlimit limit {};
     if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0xFFFFFFFF;
-    volatile char marker = 0;
+    // The frame address, not a local's: a sanitizer may keep locals off the stack.
     const auto top = reinterpret_cast<std::uintptr_t>(__libc_stack_end);
-    const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     const std::uintptr_t used = top > here ? top - here : 0;
     if (limit.rlim_cur <= used) return 0;
     const std::uintptr_t free_bytes = limit.rlim_cur - used;

@@ -37,7 +37,9 @@ std::vector<Call> stream_calls(const std::string& program, const std::string& in
     EXPECT_EQ(std::system(command.c_str()) & 0xFF, 0) << command;
     std::ifstream trace(trace_file);
     std::vector<Call> calls;
-    const std::regex call_line(R"(^(read|write)\((\d+),.*\)\s+=\s+(-?\d+))");
+    // Only the standard streams: a dynamically linked program's loader
+    // reads its libraries on other descriptors first.
+    const std::regex call_line(R"(^(read|write)\(([01]),.*\)\s+=\s+(-?\d+))");
     std::string line;
     while (std::getline(trace, line)) {
         std::smatch match;

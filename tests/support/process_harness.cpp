@@ -136,7 +136,11 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     const pid_t child = fork();
     if (child < 0) fail("fork");
     if (child == 0) {
+        // The program starts with the break and a broken pipe at their
+        // defaults, whatever the suite itself was started with: a break
+        // ignored from the start would rightly stay ignored.
         signal(SIGPIPE, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
         switch (options.input_kind) {
         case InputKind::pipe: dup2(in_pipe[0], 0); break;
         case InputKind::file: {
@@ -285,6 +289,8 @@ TerminalSession::TerminalSession(std::string_view program) {
     const pid_t child = forkpty(&master_, nullptr, &settings, nullptr);
     if (child < 0) fail("forkpty");
     if (child == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
         exec_program(path, argv);
         _exit(127);
     }
