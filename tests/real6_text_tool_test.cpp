@@ -13,6 +13,7 @@
 #include "real6_hex.h"
 #include "real_text.h"
 #include "text_channel.h"
+#include "tool_batch.h"
 
 namespace {
 
@@ -148,20 +149,7 @@ TEST(Real6TextTool, AgreesWithTheRunTimeOverABatch) {
         commands.push_back("parse " + text);
         replies.push_back(parsed.valid ? hex_of(parsed.value) : "invalid");
     }
-    std::string input;
-    for (const std::string& command : commands) input += command + "\n";
-
-    const ProgramRun run = run_with_pipes(real6, input);
-    EXPECT_EQ(run.exit_status, 0);
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < replies.size(); ++i) {
-        const std::size_t line_end = run.output.find('\n', line_start);
-        ASSERT_NE(line_end, std::string::npos) << "no reply from line " << i + 1 << " on";
-        ASSERT_EQ(run.output.substr(line_start, line_end - line_start), replies[i])
-            << "line " << i + 1 << ": " << commands[i];
-        line_start = line_end + 1;
-    }
-    EXPECT_EQ(line_start, run.output.size()) << "more lines than commands";
+    expect_batch_replies(real6, commands, replies);
 }
 
 }  // namespace
