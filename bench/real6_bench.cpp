@@ -19,8 +19,10 @@
 
 #include <mpfr.h>
 
+#include <console_runtime/real6.h>
 #include "median_reporter.h"
-#include "real6.h"
+
+using namespace console_runtime;
 
 namespace {
 

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <console_runtime/real_text.h>
 #include "median_reporter.h"
-#include "real_text.h"
+
+using namespace console_runtime;
 
 namespace {
 

@@ -20,6 +20,9 @@ install(EXPORT ConsoleRuntimeTargets
     NAMESPACE ConsoleRuntime::
     DESTINATION ${console_runtime_package_dir})
 
+# The installed headers, as a program includes them, for the package
+# configuration; the one list is runtime/CMakeLists.txt's.
+list(TRANSFORM console_runtime_public_headers PREPEND console_runtime/ OUTPUT_VARIABLE console_runtime_header_includes)
 configure_package_config_file(
     ${PROJECT_SOURCE_DIR}/cmake/ConsoleRuntimeConfig.cmake.in
     ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfig.cmake

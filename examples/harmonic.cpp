@@ -10,10 +10,12 @@
 
 #include <cstdint>
 
-#include "frame.h"
-#include "real6.h"
-#include "real_text.h"
-#include "text_channel.h"
+#include <console_runtime/frame.h>
+#include <console_runtime/real6.h>
+#include <console_runtime/real_text.h>
+#include <console_runtime/text_channel.h>
+
+using namespace console_runtime;
 
 namespace {
 

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include <console_runtime/real_text.h>
 #include "fuzz_support.h"
-#include "real_text.h"
 #include "scripted_channel.h"
+
+using namespace console_runtime;
 
 namespace {
 

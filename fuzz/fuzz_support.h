@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "real6.h"
+#include <console_runtime/real6.h>
 
 [[noreturn]] inline void fuzz_failure(const char* file, int line, const char* condition, const std::string& detail) {
     std::fprintf(stderr, "%s:%d: property failed: %s\n  %s\n", file, line, condition, detail.c_str());
@@ -35,8 +35,8 @@ struct FieldReader {
         const std::uint8_t low = byte();
         return static_cast<std::uint16_t>(low | byte() << 8);
     }
-    Real6 real() {
-        Real6 x{};
+    console_runtime::Real6 real() {
+        console_runtime::Real6 x{};
         for (std::uint8_t& b : x.bytes) b = byte();
         return x;
     }
@@ -54,7 +54,7 @@ inline std::string hex_of(const std::uint8_t* bytes, std::size_t count) {
     return text;
 }
 
-inline std::string hex_of(Real6 x) { return hex_of(x.bytes, sizeof x.bytes); }
+inline std::string hex_of(console_runtime::Real6 x) { return hex_of(x.bytes, sizeof x.bytes); }
 
 inline std::string text_of(const std::uint8_t* bytes, std::size_t count) {
     return "\"" + std::string(reinterpret_cast<const char*>(bytes), count) + "\" = " + hex_of(bytes, count);
@@ -105,7 +105,7 @@ inline IntegerModel model_integer(const std::uint8_t* text, std::size_t length) 
 
 // The value of a Real6 from its definition, (-1)^s * (2^39 + f) * 2^(e - 168);
 // a long double holds every one of them exactly.
-inline long double value_of(Real6 x) {
+inline long double value_of(console_runtime::Real6 x) {
     if (x.bytes[0] == 0) return 0.0L;
     std::uint64_t fraction = x.bytes[5] & 0x7Fu;
     for (int i = 4; i >= 1; --i) fraction = fraction << 8 | x.bytes[i];

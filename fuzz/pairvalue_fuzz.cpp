@@ -8,8 +8,10 @@
 
 #include <cstring>
 
+#include <console_runtime/real_text.h>
 #include "program_model.h"
-#include "real_text.h"
+
+using namespace console_runtime;
 
 int pairvalue_main();
 

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include <console_runtime/integer_field.h>
 #include "fuzz_support.h"
-#include "integer_field.h"
+
+using namespace console_runtime;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // parse_real hands the exponent field's rest over, at most 62 bytes;

@@ -7,8 +7,10 @@
 
 #include <cstring>
 
+#include <console_runtime/real_text.h>
 #include "fuzz_support.h"
-#include "real_text.h"
+
+using namespace console_runtime;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "fuzz_support.h"
 #include "real6_reference.h"
 
+using namespace console_runtime;
+
 namespace {
 
 bool same_bytes(Real6 a, Real6 b) { return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0; }

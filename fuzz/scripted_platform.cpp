@@ -16,6 +16,8 @@ std::uint8_t run_status;
 
 }  // namespace
 
+namespace console_runtime {
+
 TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity) {
     PlatformScript& script = platform_script;
     ++script.reads;
@@ -70,6 +72,8 @@ void platform_exit(std::uint8_t status) {
     run_status = status;
     std::longjmp(run_end, 1);  // NOLINT(cert-err52-cpp): the run time has nothing to unwind
 }
+
+}  // namespace console_runtime
 
 int run_main(ProgramMain program_main, PlatformScript script) {
     platform_script = std::move(script);

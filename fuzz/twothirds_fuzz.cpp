@@ -5,6 +5,8 @@
 
 #include "program_model.h"
 
+using namespace console_runtime;
+
 int twothirds_main();
 
 namespace {

@@ -3,10 +3,12 @@
 // input line. Every arithmetic step is one checking Real6 operation, in
 // the grouping and operand order written here: that order fixes the bits.
 
-#include "frame.h"
-#include "real6.h"
-#include "real_text.h"
-#include "text_channel.h"
+#include <console_runtime/frame.h>
+#include <console_runtime/real6.h>
+#include <console_runtime/real_text.h>
+#include <console_runtime/text_channel.h>
+
+using namespace console_runtime;
 
 namespace {
 

@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include <console_runtime/real6.h>
+#include <console_runtime/real_text.h>
+#include <console_runtime/text_channel.h>
 #include "platform.h"
 #include "program_version.h"
-#include "real6.h"
-#include "real_text.h"
-#include "text_channel.h"
+
+using namespace console_runtime;
 
 namespace {
 

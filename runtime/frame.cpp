@@ -1,12 +1,14 @@
 // The frame of a run: start_run, the checks that end a statement, and the
 // one way every run ends, with its report.
 
-#include "frame.h"
+#include <console_runtime/frame.h>
 
 #include <cstring>
 
+#include <console_runtime/text_channel.h>
 #include "platform.h"
-#include "text_channel.h"
+
+namespace console_runtime {
 
 std::uint16_t exit_code;
 std::uint16_t io_result;
@@ -116,15 +118,15 @@ void start_run_with(void* program_variables, std::size_t size) {
     const std::uint32_t needed = std::uint32_t{frame_size} + stack_reserve;
     const std::uint32_t free_stack = platform_free_stack();
     if (needed > 65535 || needed >= free_stack || free_stack - needed < stack_limit) {
-        run_error_at(error_stack_overflow, CALLER_RETURN_POINT());
+        run_error_at(error_stack_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     }
 }
 
 [[gnu::noinline]] void check_io() {
-    if (io_result != 0) run_error_at(io_result, CALLER_RETURN_POINT());
+    if (io_result != 0) run_error_at(io_result, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
 }
 
-[[gnu::noinline]] void run_error(std::uint16_t number) { run_error_at(number, CALLER_RETURN_POINT()); }
+[[gnu::noinline]] void run_error(std::uint16_t number) { run_error_at(number, CONSOLE_RUNTIME_CALLER_RETURN_POINT()); }
 
 void run_error_at(std::uint16_t number, const void* return_point) {
     if (ending) platform_exit(static_cast<std::uint8_t>(exit_code & 0xFF));
@@ -136,5 +138,7 @@ void run_error_at(std::uint16_t number, const void* return_point) {
 [[gnu::noinline]] void end_run(std::uint16_t code) {
     exit_code = code;
     error_location = {0, 0};
-    finish_run(code == 0 ? CALLER_RETURN_POINT() : nullptr);
+    finish_run(code == 0 ? CONSOLE_RUNTIME_CALLER_RETURN_POINT() : nullptr);
 }
+
+}  // namespace console_runtime

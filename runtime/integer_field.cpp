@@ -1,9 +1,11 @@
 // Signed 32-bit integers as text, and the 32-bit division and
 // multiplication of the programs.
 
-#include "integer_field.h"
+#include <console_runtime/integer_field.h>
 
-#include "frame.h"
+#include <console_runtime/frame.h>
+
+namespace console_runtime {
 
 namespace {
 
@@ -103,7 +105,7 @@ void write_integer(TextChannel& channel, std::int32_t value, std::int16_t width)
 }
 
 [[gnu::noinline]] IntegerDivision divide_integer(std::int32_t dividend, std::int32_t divisor) {
-    if (divisor == 0) run_error_at(error_division_by_zero, CALLER_RETURN_POINT());
+    if (divisor == 0) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     // The one quotient that does not fit wraps, as the processor's would.
     if (divisor == -1) return {static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(dividend)), 0};
     return {dividend / divisor, dividend % divisor};
@@ -112,3 +114,5 @@ void write_integer(TextChannel& channel, std::int32_t value, std::int16_t width)
 std::int32_t multiply_integer(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
+
+}  // namespace console_runtime

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace console_runtime {
+
 // The outcome of one read or write request on a standard stream.
 struct TransferResult {
     std::uint16_t count;  // bytes delivered or taken
@@ -50,3 +52,5 @@ std::uint32_t platform_code_distance(const void* code_point);
 std::uint32_t platform_free_stack();
 
 [[noreturn]] void platform_exit(std::uint8_t status);
+
+}  // namespace console_runtime

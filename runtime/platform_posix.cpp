@@ -18,6 +18,8 @@
 extern "C" char __executable_start[];
 extern "C" void* __libc_stack_end;
 
+namespace console_runtime {
+
 namespace {
 
 // The keyboard break is only noted in its handler. It takes effect at the
@@ -177,3 +179,5 @@ std::uint32_t platform_free_stack() {
 }
 
 void platform_exit(std::uint8_t status) { _exit(status); }
+
+}  // namespace console_runtime

@@ -14,6 +14,8 @@
 #endif
 #include <windows.h>
 
+namespace console_runtime {
+
 namespace {
 
 // The keyboard break arrives on a thread of its own that the system starts
@@ -233,3 +235,5 @@ std::uint32_t platform_free_stack() {
 }
 
 void platform_exit(std::uint8_t status) { ExitProcess(status); }
+
+}  // namespace console_runtime

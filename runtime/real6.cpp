@@ -2,37 +2,39 @@
 // error location is the return point of their caller's call, and the
 // conversion from an integer. The arithmetic is in real6.h.
 
-#include "real6.h"
+#include <console_runtime/real6.h>
 
 #include <bit>
 
-#include "frame.h"
+#include <console_runtime/frame.h>
+
+namespace console_runtime {
 
 using namespace real6_detail;
 
 [[gnu::noinline]] Real6 real_add(Real6 a, Real6 b) {
     const Outcome sum = add_bits(bits_of(a), bits_of(b));
-    if ((sum & overflow_flag) != 0) run_error_at(error_real_overflow, CALLER_RETURN_POINT());
+    if ((sum & overflow_flag) != 0) run_error_at(error_real_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return real_of_bits(sum);
 }
 
 [[gnu::noinline]] Real6 real_sub(Real6 a, Real6 b) {
     const Outcome difference = add_bits(bits_of(a), bits_of(b) ^ sign_bit);
-    if ((difference & overflow_flag) != 0) run_error_at(error_real_overflow, CALLER_RETURN_POINT());
+    if ((difference & overflow_flag) != 0) run_error_at(error_real_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return real_of_bits(difference);
 }
 
 [[gnu::noinline]] Real6 real_mul(Real6 a, Real6 b) {
     const Outcome product = mul_bits(bits_of(a), bits_of(b));
-    if ((product & overflow_flag) != 0) run_error_at(error_real_overflow, CALLER_RETURN_POINT());
+    if ((product & overflow_flag) != 0) run_error_at(error_real_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return real_of_bits(product);
 }
 
 [[gnu::noinline]] Real6 real_div(Real6 a, Real6 b) {
     // The divisor is tested first, so that 0 / 0 is a division by zero.
-    if (real_is_zero(b)) run_error_at(error_division_by_zero, CALLER_RETURN_POINT());
+    if (real_is_zero(b)) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     const Outcome quotient = div_bits(bits_of(a), bits_of(b));
-    if ((quotient & overflow_flag) != 0) run_error_at(error_real_overflow, CALLER_RETURN_POINT());
+    if ((quotient & overflow_flag) != 0) run_error_at(error_real_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return real_of_bits(quotient);
 }
 
@@ -44,3 +46,5 @@ Real6 real_from_integer(std::int32_t n) {
     const std::uint64_t window = std::uint64_t{magnitude} << (window_bits - length);
     return real_of_bits(pack(sign, 128 + length, window));
 }
+
+}  // namespace console_runtime

@@ -4,12 +4,14 @@
 // string and lays it out. Every step that can round is a Real6 operation,
 // so the bits read and the digits written are fixed by the steps alone.
 
-#include "real_text.h"
+#include <console_runtime/real_text.h>
 
 #include <bit>
 
-#include "frame.h"
-#include "integer_field.h"
+#include <console_runtime/frame.h>
+#include <console_runtime/integer_field.h>
+
+namespace console_runtime {
 
 namespace {
 
@@ -457,7 +459,6 @@ RealText format_real(Real6 x, std::int16_t code) {
     return text;
 }
 
-
 void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals) {
     std::int16_t code = decimals;
     if (decimals < 0) {
@@ -472,3 +473,5 @@ void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t 
     if (fill > 0) write_blanks(channel, static_cast<std::uint16_t>(fill));
     write_bytes(channel, text.bytes, text.length);
 }
+
+}  // namespace console_runtime

@@ -2,12 +2,14 @@
 // operations in four slots chosen when it opens: a terminal and a file
 // differ in which function is stored, not in a test on every transfer.
 
-#include "text_channel.h"
+#include <console_runtime/text_channel.h>
 
 #include <cstring>
 
-#include "frame.h"
+#include <console_runtime/frame.h>
 #include "platform.h"
+
+namespace console_runtime {
 
 TextChannel std_input;
 TextChannel std_output;
@@ -258,3 +260,5 @@ void write_line_end(TextChannel& channel) {
     place_copy(channel, line_end, 2);
     if (channel.flush_op != nullptr) store_failure(channel.flush_op(channel));
 }
+
+}  // namespace console_runtime

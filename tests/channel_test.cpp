@@ -7,6 +7,8 @@
 
 #include "scripted_channel.h"
 
+using namespace console_runtime;
+
 namespace {
 
 struct LineEndCase {

@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "integer_field.h"
+#include <console_runtime/integer_field.h>
 #include "scripted_channel.h"
+
+using namespace console_runtime;
 
 namespace {
 

@@ -11,11 +11,13 @@
 #include <random>
 #include <string>
 
-#include "real6.h"
+#include <console_runtime/real6.h>
+#include <console_runtime/significand_product.h>
 #include "real6_hex.h"
 #include "real6_reference.h"
 #include "scripted_channel.h"
-#include "significand_product.h"
+
+using namespace console_runtime;
 
 namespace {
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
+#include <console_runtime/frame.h>
+#include <console_runtime/real_text.h>
+#include <console_runtime/text_channel.h>
 #include "process_harness.h"
 #include "real6_hex.h"
-#include "real_text.h"
-#include "text_channel.h"
 #include "tool_batch.h"
+
+using namespace console_runtime;
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <console_runtime/real6.h>
 #include "process_harness.h"
-#include "real6.h"
 #include "real6_hex.h"
 #include "real6_reference.h"
 #include "tool_batch.h"
+
+using namespace console_runtime;
 
 namespace {
 

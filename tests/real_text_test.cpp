@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "real6.h"
+#include <console_runtime/frame.h>
+#include <console_runtime/real6.h>
+#include <console_runtime/real_text.h>
+#include <console_runtime/text_channel.h>
 #include "real6_hex.h"
-#include "real_text.h"
-#include "text_channel.h"
+
+using namespace console_runtime;
 
 namespace {
 

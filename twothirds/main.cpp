@@ -1,9 +1,11 @@
 // twothirds: reads one signed 32-bit integer n and writes twice its
 // quotient by 3, plus 1 when the remainder is exactly 2.
 
-#include "frame.h"
-#include "integer_field.h"
-#include "text_channel.h"
+#include <console_runtime/frame.h>
+#include <console_runtime/integer_field.h>
+#include <console_runtime/text_channel.h>
+
+using namespace console_runtime;
 
 namespace {
 

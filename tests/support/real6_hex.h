@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "real6.h"
+#include <console_runtime/real6.h>
 
 // Twelve hexadecimal digits, blanks between them allowed.
-inline Real6 from_hex(std::string_view text) {
+inline console_runtime::Real6 from_hex(std::string_view text) {
     auto digit_value = [text](char c) -> unsigned {
         if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
         if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
         if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
         throw std::invalid_argument("not a hexadecimal digit in " + std::string(text));
     };
-    Real6 x{};
+    console_runtime::Real6 x{};
     std::size_t digits = 0;
     for (char c : text) {
         if (c == ' ') continue;
@@ -31,7 +31,7 @@ inline Real6 from_hex(std::string_view text) {
     return x;
 }
 
-inline std::string hex_of(Real6 x, std::string_view separator = "") {
+inline std::string hex_of(console_runtime::Real6 x, std::string_view separator = "") {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     for (const std::uint8_t byte : x.bytes) {
@@ -43,4 +43,4 @@ inline std::string hex_of(Real6 x, std::string_view separator = "") {
 }
 
 // "81 00 00 00 00 00"
-inline std::string to_hex(Real6 x) { return hex_of(x, " "); }
+inline std::string to_hex(console_runtime::Real6 x) { return hex_of(x, " "); }

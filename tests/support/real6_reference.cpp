@@ -2,6 +2,8 @@
 
 #include <array>
 
+using namespace console_runtime;
+
 namespace {
 
 constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 39) - 1;

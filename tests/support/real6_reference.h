@@ -17,17 +17,17 @@
 
 #include <gmpxx.h>
 
-#include "real6.h"
+#include <console_runtime/real6.h>
 
 struct ReferenceResult {
-    Real6 value;
+    console_runtime::Real6 value;
     bool overflow;
     bool tie;        // the exact value lay halfway between two neighbours
     bool underflow;  // a nonzero exact value became zero
 };
 
 // The value of a Real6; any value with exponent byte 0 is 0.
-mpq_class exact_value(Real6 x);
+mpq_class exact_value(console_runtime::Real6 x);
 
 // The Real6 nearest to `exact`, halfway cases away from zero.
 ReferenceResult round_to_real6(const mpq_class& exact);
@@ -36,22 +36,22 @@ ReferenceResult round_to_real6(const mpq_class& exact);
 // rounding: the rule for a difference.
 ReferenceResult round_difference(const mpq_class& exact);
 
-ReferenceResult reference_add(Real6 a, Real6 b);
-ReferenceResult reference_sub(Real6 a, Real6 b);
-ReferenceResult reference_mul(Real6 a, Real6 b);
-ReferenceResult reference_div(Real6 a, Real6 b);  // b nonzero
-RealOrder reference_compare(Real6 a, Real6 b);
-Real6 reference_from_integer(std::int32_t n);
+ReferenceResult reference_add(console_runtime::Real6 a, console_runtime::Real6 b);
+ReferenceResult reference_sub(console_runtime::Real6 a, console_runtime::Real6 b);
+ReferenceResult reference_mul(console_runtime::Real6 a, console_runtime::Real6 b);
+ReferenceResult reference_div(console_runtime::Real6 a, console_runtime::Real6 b);  // b nonzero
+console_runtime::RealOrder reference_compare(console_runtime::Real6 a, console_runtime::Real6 b);
+console_runtime::Real6 reference_from_integer(std::int32_t n);
 
 // Whether a + b, taken as a sum of unlike signs, cuts bits off the operand
 // with the smaller exponent (or leaves it out altogether).
-bool difference_drops_bits(Real6 a, Real6 b);
+bool difference_drops_bits(console_runtime::Real6 a, console_runtime::Real6 b);
 
-Real6 make_real(bool negative, std::uint32_t exponent, std::uint64_t fraction);
+console_runtime::Real6 make_real(bool negative, std::uint32_t exponent, std::uint64_t fraction);
 
 struct OperandPair {
-    Real6 a;
-    Real6 b;
+    console_runtime::Real6 a;
+    console_runtime::Real6 b;
 };
 
 // Pairs from a mix of families: independent values; exponent differences

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "text_channel.h"
+#include <console_runtime/frame.h>
+#include <console_runtime/text_channel.h>
 
 struct StreamScript {
     std::vector<std::string> reads;  // one chunk per system read, at most 128 bytes each
@@ -22,7 +22,7 @@ struct StreamScript {
 
 inline StreamScript script;
 
-inline std::uint16_t scripted_read(TextChannel& channel) {
+inline std::uint16_t scripted_read(console_runtime::TextChannel& channel) {
     ++script.reads_made;
     channel.position = 0;
     channel.buffer_end = 0;
@@ -32,7 +32,7 @@ inline std::uint16_t scripted_read(TextChannel& channel) {
     return 0;
 }
 
-inline std::uint16_t recorded_write(TextChannel& channel) {
+inline std::uint16_t recorded_write(console_runtime::TextChannel& channel) {
     const std::uint16_t waiting = channel.position;
     channel.position = 0;
     if (waiting == 0) return 0;
@@ -42,35 +42,35 @@ inline std::uint16_t recorded_write(TextChannel& channel) {
 }
 
 // A fresh run state and a channel open for reading the given chunks.
-inline TextChannel& scripted_input(std::vector<std::string> chunks) {
+inline console_runtime::TextChannel& scripted_input(std::vector<std::string> chunks) {
     script = StreamScript{};
     script.reads = std::move(chunks);
-    io_result = 0;
-    std_input = TextChannel{};
-    bind_channel(std_input, "");
-    std_input.mode = mode_input;
-    std_input.transfer_op = scripted_read;
-    std_input.close_op = [](TextChannel&) -> std::uint16_t { return 0; };
-    return std_input;
+    console_runtime::io_result = 0;
+    console_runtime::std_input = console_runtime::TextChannel{};
+    console_runtime::bind_channel(console_runtime::std_input, "");
+    console_runtime::std_input.mode = console_runtime::mode_input;
+    console_runtime::std_input.transfer_op = scripted_read;
+    console_runtime::std_input.close_op = [](console_runtime::TextChannel&) -> std::uint16_t { return 0; };
+    return console_runtime::std_input;
 }
 
 // A channel open for writing; a device flushes at every line end.
-inline TextChannel& scripted_output(bool character_device) {
+inline console_runtime::TextChannel& scripted_output(bool character_device) {
     script = StreamScript{};
-    io_result = 0;
-    std_output = TextChannel{};
-    bind_channel(std_output, "");
-    std_output.handle = 1;
-    std_output.mode = mode_output;
-    std_output.transfer_op = recorded_write;
-    std_output.flush_op = character_device ? recorded_write : nullptr;
-    std_output.close_op = [](TextChannel&) -> std::uint16_t { return 0; };
-    return std_output;
+    console_runtime::io_result = 0;
+    console_runtime::std_output = console_runtime::TextChannel{};
+    console_runtime::bind_channel(console_runtime::std_output, "");
+    console_runtime::std_output.handle = 1;
+    console_runtime::std_output.mode = console_runtime::mode_output;
+    console_runtime::std_output.transfer_op = recorded_write;
+    console_runtime::std_output.flush_op = character_device ? recorded_write : nullptr;
+    console_runtime::std_output.close_op = [](console_runtime::TextChannel&) -> std::uint16_t { return 0; };
+    return console_runtime::std_output;
 }
 
 // Everything a later read would see: the unread rest of the buffer, then
 // the chunks not yet delivered.
-inline std::string left_for_next_read(const TextChannel& channel) {
+inline std::string left_for_next_read(const console_runtime::TextChannel& channel) {
     std::string rest(reinterpret_cast<const char*>(channel.buffer + channel.position),
                      static_cast<std::size_t>(channel.buffer_end - channel.position));
     for (std::size_t i = script.next_read; i < script.reads.size(); ++i) rest += script.reads[i];

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace console_runtime {
+
 struct TextChannel;
 
 // Each slot takes the channel and returns 0 or an error number.
@@ -74,3 +76,5 @@ void read_line_end(TextChannel& channel);
 void write_bytes(TextChannel& channel, const std::uint8_t* bytes, std::uint16_t count);
 void write_blanks(TextChannel& channel, std::uint16_t count);
 void write_line_end(TextChannel& channel);
+
+}  // namespace console_runtime

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace console_runtime {
+
 namespace real6_detail {
 
 constexpr int product_dropped_bits = 38;
@@ -42,3 +44,5 @@ constexpr std::uint64_t product_leading_bits(std::uint64_t a, std::uint64_t b) {
 }
 
 }  // namespace real6_detail
+
+}  // namespace console_runtime

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 
-#include "real6.h"
-#include "text_channel.h"
+#include <console_runtime/real6.h>
+#include <console_runtime/text_channel.h>
+
+namespace console_runtime {
 
 // ten_powers[i] is the Real6 nearest to 10^(4*i), for 10^0 to 10^36.
 extern const std::array<Real6, 10> ten_powers;
@@ -49,3 +51,5 @@ RealText format_real(Real6 x, std::int16_t code);
 
 Real6 read_real(TextChannel& channel);
 void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals);
+
+}  // namespace console_runtime

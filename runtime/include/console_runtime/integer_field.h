@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "text_channel.h"
+#include <console_runtime/text_channel.h>
+
+namespace console_runtime {
 
 struct IntegerParse {
     std::int32_t value;
@@ -39,3 +41,5 @@ IntegerDivision divide_integer(std::int32_t dividend, std::int32_t divisor);
 
 // The low 32 bits of the product; never fails.
 std::int32_t multiply_integer(std::int32_t a, std::int32_t b);
+
+}  // namespace console_runtime

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace console_runtime {
+
 // The place of the call that failed: code-area number and offset, counted
 // from the start of the program image. Both zero means none.
 struct ErrorLocation {
@@ -21,7 +23,7 @@ extern ErrorLocation error_location;
 // The code position right after the call into the function that expands
 // this; a function that reports a failure at its caller's call is built
 // noinline and passes this to run_error_at.
-#define CALLER_RETURN_POINT() (__builtin_return_address(0))
+#define CONSOLE_RUNTIME_CALLER_RETURN_POINT() (__builtin_return_address(0))
 
 // Zeroes the program's variables and the channel records, takes over the
 // outside events, and opens std_input and std_output.
@@ -49,3 +51,5 @@ void check_io();
 
 // Ends the run with `code` as its exit status.
 [[noreturn]] void end_run(std::uint16_t code);
+
+}  // namespace console_runtime

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "significand_product.h"
+#include <console_runtime/significand_product.h>
+
+namespace console_runtime {
 
 // Six bytes in memory order and nothing else, so that a value read from a
 // data file is used as it stands. There are no arithmetic operators: every
@@ -296,3 +298,5 @@ inline RealOrder real_compare(Real6 a, Real6 b) {
     const std::int64_t key_b = real6_detail::order_key(real6_detail::bits_of(b));
     return static_cast<RealOrder>(static_cast<int>(key_a > key_b) - static_cast<int>(key_a < key_b));
 }
+
+}  // namespace console_runtime

@@ -1,0 +1,29 @@
+# Fails when the library LIBRARY defines a name outside the run time's
+# namespace: a program that links it gets no name of ours in its global
+# namespace.
+execute_process(COMMAND nm -C --defined-only --extern-only "${LIBRARY}"
+                OUTPUT_VARIABLE defined RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${defined}")
+set(found "")
+set(count 0)
+foreach(line IN LISTS lines)
+    # "ADDRESS TYPE NAME"; member headers ("file.o:") and blank lines carry none.
+    if(NOT line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.*)$")
+        continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    math(EXPR count "${count} + 1")
+    if(NOT name MATCHES "^console_runtime::")
+        list(APPEND found "${name}")
+    endif()
+endforeach()
+if(count EQUAL 0)
+    message(FATAL_ERROR "nm listed no defined name in ${LIBRARY}")
+endif()
+if(found)
+    message(FATAL_ERROR "names defined outside namespace console_runtime: ${found}")
+endif()
+message(STATUS "all ${count} defined names are in namespace console_runtime")
