@@ -13,14 +13,10 @@
 
 namespace console_runtime {
 
+using namespace real6_detail;
+
 namespace {
 
-__extension__ using Wide = unsigned __int128;
-
-constexpr std::uint64_t significand_top = std::uint64_t{1} << 39;  // the implied leading 1
-constexpr std::uint64_t significand_limit = std::uint64_t{1} << 40;
-constexpr std::uint64_t fraction_mask = significand_top - 1;
-constexpr std::uint64_t sign_mask = std::uint64_t{1} << 47;
 constexpr std::uint32_t exponent_bias = 128;  // exponent byte of a value in [0.5, 1)
 constexpr std::uint32_t largest_exponent = 255;
 
@@ -31,36 +27,13 @@ constexpr std::int32_t deepest_single_scale = -36;
 constexpr int kept_digit_limit = 11;
 constexpr int significant_digits = 12;
 
-// Inside this file a Real6 travels as one 48-bit word: the exponent byte
-// in bits 0-7, the fraction in bits 8-46, the sign in bit 47, which is the
-// byte order of the record on a little-endian host. The record moves as a
-// 4-byte and a 2-byte piece: GCC turns six single bytes (and a 6-byte copy
-// into a wider word) into store-forwarding stalls at every call.
-static_assert(std::endian::native == std::endian::little, "the word layout follows the byte order");
-
-struct [[gnu::packed]] RealHalves {
-    std::uint32_t low;
-    std::uint16_t high;
-};
-static_assert(sizeof(RealHalves) == sizeof(Real6));
-
-constexpr std::uint64_t word_of(Real6 x) {
-    const RealHalves halves = std::bit_cast<RealHalves>(x);
-    return halves.low | std::uint64_t{halves.high} << 32;
-}
-
-constexpr Real6 real_of(std::uint64_t word) {
-    return std::bit_cast<Real6>(RealHalves{static_cast<std::uint32_t>(word), static_cast<std::uint16_t>(word >> 32)});
-}
-
-constexpr std::uint32_t exponent_of(std::uint64_t word) { return static_cast<std::uint32_t>(word & 0xFF); }
-
-constexpr std::uint64_t significand_of(std::uint64_t word) { return significand_top | ((word >> 8) & fraction_mask); }
+// Inside this file a Real6 travels as its word (real6_word.h), which is
+// how it crosses every call here.
 
 // `significand` holds 40 bits with the top one set; `exponent` is a valid
 // exponent byte. The sign bit is clear.
 constexpr std::uint64_t word_from(std::uint32_t exponent, std::uint64_t significand) {
-    return ((significand & fraction_mask) << 8) | exponent;
+    return pack(0, static_cast<std::int32_t>(exponent), significand << 8);
 }
 
 // The exact Real6 of an integer below 2^40 (0 gives zero).
@@ -72,12 +45,11 @@ constexpr std::uint64_t exact_word(std::uint64_t n) {
 
 // The Real6 nearest to a positive integer below 2^127, halfway up.
 constexpr std::uint64_t nearest_word(Wide n) {
-    std::uint32_t length = 0;
-    for (Wide rest = n; rest != 0; rest >>= 1) ++length;
-    if (length <= 40) return exact_word(static_cast<std::uint64_t>(n));
+    auto length = static_cast<std::uint32_t>(wide_bit_width(n));
+    if (length <= 40) return exact_word(wide_low_bits(n));
     const std::uint32_t shift = length - 40;
     std::uint64_t significand =
-        static_cast<std::uint64_t>(n >> shift) + static_cast<std::uint64_t>((n >> (shift - 1)) & 1);
+        wide_low_bits(wide_shift_right(n, shift)) + (wide_low_bits(wide_shift_right(n, shift - 1)) & 1);
     if (significand == significand_limit) {
         significand >>= 1;
         ++length;
@@ -87,10 +59,10 @@ constexpr std::uint64_t nearest_word(Wide n) {
 
 constexpr std::array<Real6, 10> make_ten_powers() {
     std::array<Real6, 10> powers{};
-    Wide power = 1;
+    Wide power = wide_of(1);
     for (Real6& entry : powers) {
-        entry = real_of(nearest_word(power));
-        power *= 10000;
+        entry = real_of_bits(nearest_word(power));
+        power = wide_times(power, 10000);
     }
     return powers;
 }
@@ -132,7 +104,7 @@ namespace {
 constexpr std::array<std::uint64_t, largest_scale + 1> make_scale_powers() {
     std::array<std::uint64_t, largest_scale + 1> powers{};
     for (std::size_t n = 0; n < powers.size(); ++n) {
-        std::uint64_t power = word_of(ten_powers[n / 4]);
+        std::uint64_t power = bits_of(ten_powers[n / 4]);
         for (std::size_t i = 0; i < n % 4; ++i) power = multiply_by_ten(power).word;
         powers[n] = power;
     }
@@ -141,12 +113,14 @@ constexpr std::array<std::uint64_t, largest_scale + 1> make_scale_powers() {
 
 constexpr std::array<std::uint64_t, largest_scale + 1> scale_powers = make_scale_powers();
 
-WordResult word_result(RealResult result) { return {word_of(result.value), result.overflow}; }
+WordResult word_result(RealResult result) { return {bits_of(result.value), result.overflow}; }
 
 WordResult scale_word(std::uint64_t word, std::int32_t n) {
     if (n < -largest_scale || n > largest_scale) return {0, true};
-    if (n >= 0) return word_result(real_mul_status(real_of(word), real_of(scale_powers[static_cast<std::size_t>(n)])));
-    return word_result(real_div_status(real_of(word), real_of(scale_powers[static_cast<std::size_t>(-n)])));
+    if (n >= 0)
+        return word_result(
+            real_mul_status(real_of_bits(word), real_of_bits(scale_powers[static_cast<std::size_t>(n)])));
+    return word_result(real_div_status(real_of_bits(word), real_of_bits(scale_powers[static_cast<std::size_t>(-n)])));
 }
 
 constexpr bool is_digit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
@@ -156,13 +130,13 @@ constexpr RealParse invalid_real{real_zero, false};
 }  // namespace
 
 RealResult times_ten(Real6 x) {
-    const WordResult tenfold = multiply_by_ten(word_of(x));
-    return {real_of(tenfold.word), tenfold.overflow};
+    const WordResult tenfold = multiply_by_ten(bits_of(x));
+    return {real_of_bits(tenfold.word), tenfold.overflow};
 }
 
 RealResult scale_by_power(Real6 x, std::int32_t n) {
-    const WordResult scaled = scale_word(word_of(x), n);
-    return {real_of(scaled.word), scaled.overflow};
+    const WordResult scaled = scale_word(bits_of(x), n);
+    return {real_of_bits(scaled.word), scaled.overflow};
 }
 
 RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
@@ -196,9 +170,9 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
                 }
                 const WordResult scaled = multiply_by_ten(accumulated);
                 if (scaled.overflow) return invalid_real;
-                const RealResult sum = real_add_status(real_of(scaled.word), real_of(exact_word(digit)));
+                const RealResult sum = real_add_status(real_of_bits(scaled.word), real_of_bits(exact_word(digit)));
                 if (sum.overflow) return invalid_real;
-                accumulated = word_of(sum.value);
+                accumulated = bits_of(sum.value);
             }
             ++digit_count;
             if (point_seen) ++fraction_digits;
@@ -234,8 +208,8 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     }
     if (result.overflow) return invalid_real;
     if (exponent_of(result.word) == 0) return {real_zero, true};  // "-0" has no sign
-    if (negative) result.word |= sign_mask;
-    return {real_of(result.word), true};
+    if (negative) result.word |= sign_bit;
+    return {real_of_bits(result.word), true};
 }
 
 Real6 read_real(TextChannel& channel) {
@@ -279,7 +253,7 @@ constexpr std::array<Reciprocal, significant_digits + 1> make_reciprocals() {
     for (std::size_t k = 0; k < reciprocals.size(); ++k) {
         const std::uint64_t divisor = decimal_powers[k];
         const auto shift = static_cast<std::uint32_t>(40 + std::bit_width(divisor - 1));
-        reciprocals[k] = {static_cast<std::uint64_t>((Wide{1} << shift) / divisor) + 1, shift};
+        reciprocals[k] = {wide_quotient(wide_shift_left(wide_of(1), shift), divisor) + 1, shift};
     }
     return reciprocals;
 }
@@ -287,7 +261,7 @@ constexpr std::array<Reciprocal, significant_digits + 1> make_reciprocals() {
 constexpr std::array<Reciprocal, significant_digits + 1> reciprocals = make_reciprocals();
 
 constexpr std::uint64_t divide_by_ten_power(std::uint64_t n, std::size_t k) {
-    return static_cast<std::uint64_t>((Wide{n} * reciprocals[k].multiplier) >> reciprocals[k].shift);
+    return wide_low_bits(wide_shift_right(wide_product(n, reciprocals[k].multiplier), reciprocals[k].shift));
 }
 
 // A wrong multiplier shows first at a multiple of the divisor or just below
@@ -324,7 +298,7 @@ struct DigitValue {
     const std::int32_t order = static_cast<std::int32_t>(exponent_of(word)) - std::int32_t{exponent_bias};
     std::int32_t exponent = (77 * order + 5) >> 8;  // floor, also below zero
     if (exponent == -39) exponent = -38;            // 10^39 is beyond scale_by_power
-    std::uint64_t scaled = scale_word(word & ~sign_mask, -exponent).word;
+    std::uint64_t scaled = scale_word(word & ~sign_bit, -exponent).word;
     if (exponent_of(scaled) <= exponent_bias) {  // below 1
         scaled = multiply_by_ten(scaled).word;
         --exponent;
@@ -333,14 +307,14 @@ struct DigitValue {
     // 1 <= y < 10 is m / 2^k with k from 36 to 39, so the integer part of
     // m * 10^11 / 2^k is y's decimal expansion cut after twelve digits.
     const std::uint32_t fraction_bits = 168 - exponent_of(scaled);
-    const Wide product = Wide{significand_of(scaled)} * decimal_powers[kept_digit_limit];
-    return {static_cast<std::uint64_t>(product >> fraction_bits), exponent};
+    const Wide product = wide_product(significand_of(scaled), decimal_powers[kept_digit_limit]);
+    return {wide_low_bits(wide_shift_right(product, fraction_bits)), exponent};
 }
 
 }  // namespace
 
 DigitString decimal_digits(Real6 x) {
-    const DigitValue value = digit_value(word_of(x));
+    const DigitValue value = digit_value(bits_of(x));
     DigitString result;
     std::uint64_t rest = value.digits;
     for (int i = significant_digits - 1; i >= 0; --i) {
@@ -417,9 +391,9 @@ RoundedDigits round_digits(DigitValue digits, int wanted) {
 RealText format_real(Real6 x, std::int16_t code) {
     if (code > kept_digit_limit) code = kept_digit_limit;
     if (code < -kept_digit_limit) code = -kept_digit_limit;
-    const std::uint64_t word = word_of(x);
+    const std::uint64_t word = bits_of(x);
     const DigitValue digits = digit_value(word);
-    const bool negative = (word & sign_mask) != 0;
+    const bool negative = (word & sign_bit) != 0;
 
     RealText text;
     std::uint16_t length = 0;

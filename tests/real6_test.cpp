@@ -12,7 +12,7 @@
 #include <string>
 
 #include <console_runtime/real6.h>
-#include <console_runtime/significand_product.h>
+#include <console_runtime/real6_word.h>
 #include "real6_hex.h"
 #include "real6_reference.h"
 #include "scripted_channel.h"
@@ -224,7 +224,7 @@ TEST(SignificandProduct, BothFormsGiveTheExactLeadingBits) {
     auto check = [](std::uint64_t a, std::uint64_t b) {
         const std::uint64_t portable = product_leading_bits_portable(a, b);
 #ifdef __SIZEOF_INT128__
-        ASSERT_EQ(portable, product_leading_bits_native(a, b)) << a << " * " << b;
+        ASSERT_EQ(portable, product_leading_bits_wide(a, b)) << a << " * " << b;
 #endif
         mpz_class exact_a;
         mpz_class exact_b;
@@ -245,6 +245,64 @@ TEST(SignificandProduct, BothFormsGiveTheExactLeadingBits) {
     }
     for (int i = 0; i < 100000; ++i) {
         check((random() >> 24) | significand_top, (random() >> 24) | significand_top);  // two significands
+    }
+}
+
+// The portable wide integer, which hosts without a 128-bit integer use,
+// against exact integers and, where the compiler has one, the native form.
+mpz_class exact_of(std::uint64_t n) {
+    mpz_class exact;
+    mpz_import(exact.get_mpz_t(), 1, 1, sizeof n, 0, 0, &n);
+    return exact;
+}
+
+mpz_class exact_of(real6_detail::PortableWide w) { return exact_of(w.high) << 64 | exact_of(w.low); }
+
+TEST(WideInteger, PortableFormsAreExact) {
+    using namespace real6_detail;
+    const mpz_class modulus = mpz_class(1) << 128;
+    auto same = [](PortableWide portable, [[maybe_unused]] Wide wide) {
+#ifdef __SIZEOF_INT128__
+        return portable.high == static_cast<std::uint64_t>(wide >> 64) && portable.low == wide_low_bits(wide);
+#else
+        return portable.high == wide.high && portable.low == wide.low;
+#endif
+    };
+    auto check = [&](std::uint64_t a, std::uint64_t b) {
+        const PortableWide product = portable_product(a, b);
+        const mpz_class exact = exact_of(a) * exact_of(b);
+        ASSERT_EQ(exact_of(product), exact) << a << " * " << b;
+        ASSERT_TRUE(same(product, wide_product(a, b))) << a << " * " << b;
+        ASSERT_EQ(portable_bit_width(product), exact == 0 ? 0 : static_cast<int>(mpz_sizeinbase(exact.get_mpz_t(), 2)))
+            << a << " * " << b;
+        ASSERT_EQ(exact_of(portable_times(product, a)), exact * exact_of(a) % modulus) << a << " * " << b;
+        ASSERT_TRUE(same(portable_times(product, a), wide_times(wide_product(a, b), a))) << a << " * " << b;
+        for (const unsigned shift : {0U, 1U, 31U, 32U, 63U, 64U, 65U, 100U, 127U}) {
+            ASSERT_EQ(exact_of(portable_shift_left(product, shift)), (exact << shift) % modulus) << shift;
+            ASSERT_EQ(exact_of(portable_shift_right(product, shift)), exact >> shift) << shift;
+            ASSERT_TRUE(same(portable_shift_left(product, shift), wide_shift_left(wide_product(a, b), shift)));
+            ASSERT_TRUE(same(portable_shift_right(product, shift), wide_shift_right(wide_product(a, b), shift)));
+        }
+        // A divisor of b or more keeps the quotient below 2^64.
+        for (const std::uint64_t divisor : {b, b | 1, b | (b >> 1), ~std::uint64_t{0}}) {
+            if (divisor == 0) continue;
+            const std::uint64_t quotient = portable_quotient(product, divisor);
+            ASSERT_EQ(exact_of(quotient), exact / exact_of(divisor)) << a << " * " << b << " / " << divisor;
+            ASSERT_EQ(quotient, wide_quotient(wide_product(a, b), divisor)) << a << " * " << b << " / " << divisor;
+        }
+    };
+    constexpr std::uint64_t all_ones = ~std::uint64_t{0};
+    constexpr std::uint64_t edges[] = {
+        0, 1, 10000, 0xFFFF'FFFF, 0x1'0000'0000, std::uint64_t{1} << 63, all_ones - 1, all_ones};
+    for (std::uint64_t a : edges) {
+        for (std::uint64_t b : edges) check(a, b);
+    }
+    std::mt19937_64 random(128);
+    for (int i = 0; i < 20000; ++i) {
+        // Random bit lengths, so that short and long operands both come up.
+        const std::uint64_t a = random() >> (random() % 64);
+        const std::uint64_t b = random() >> (random() % 64);
+        check(a, b);
     }
 }
 

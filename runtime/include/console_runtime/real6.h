@@ -1,26 +1,17 @@
-// Real6: the six-byte binary real. Byte 0 is the exponent (0 means zero),
-// bytes 1 to 5 hold the 39-bit fraction from least to most significant
-// bit, and bit 7 of byte 5 is the sign. The value of a nonzero Real6 is
-// (-1)^s * (2^39 + f) * 2^(e - 168). Every result is defined bit for bit
-// and computed on integers alone.
+// Real6 arithmetic: the four operations in a status form and a checking
+// form, comparison and the conversion from an integer. Every result is
+// defined bit for bit and computed on integers alone. The record and its
+// word form are in real6_word.h.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#include <console_runtime/significand_product.h>
+#include <console_runtime/real6_word.h>
 
 namespace console_runtime {
 
-// Six bytes in memory order and nothing else, so that a value read from a
-// data file is used as it stands. There are no arithmetic operators: every
-// rounding step is a named call.
-struct Real6 {
-    std::uint8_t bytes[6];
-};
-
-static_assert(sizeof(Real6) == 6);
-static_assert(alignof(Real6) == 1);
+// A Real6 has no arithmetic operators: every rounding step is a named call.
 
 constexpr Real6 real_zero{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
 constexpr Real6 real_one{{0x81, 0x00, 0x00, 0x00, 0x00, 0x00}};
@@ -68,20 +59,13 @@ constexpr std::uint16_t error_real_overflow = 205;
 // The arithmetic itself, here so that a status form or a comparison
 // compiles into its caller: a call costs more than an addition, and a
 // Real6 crossing a call boundary is moved byte by byte. A value is handled
-// as one 48-bit integer whose byte i is byte i of the Real6, so the
-// exponent sits in bits 0 to 7, the fraction in bits 8 to 46 and the sign
-// in bit 47. The addition works on 48-bit windows (the significand times
+// as its word (real6_word.h): the exponent in bits 0 to 7, the fraction in
+// bits 8 to 46 and the sign in bit 47. The addition works on 48-bit windows (the significand times
 // 2^8); the product and the quotient form 41 or 42 exact leading bits and
 // round them to 40. Installed programs may build as C++17, so nothing here
 // needs C++20.
 namespace real6_detail {
 
-constexpr std::uint64_t exponent_field = 0xFF;
-constexpr std::uint64_t fraction_field = 0x7FFF'FFFF'FF00;
-constexpr std::uint64_t sign_bit = std::uint64_t{1} << 47;
-
-// The implied leading 1 of a significand, in its window.
-constexpr std::uint64_t window_top = std::uint64_t{1} << 47;
 constexpr int window_bits = 48;
 constexpr std::uint64_t half_last_place = 128;  // of the 8 guard bits
 
@@ -92,51 +76,6 @@ constexpr std::uint32_t shortcut_shift = 41;
 constexpr std::int32_t exponent_bias_sum = 129;       // e(a) + e(b) - 129 before normalising
 constexpr std::int32_t exponent_bias_quotient = 128;  // e(a) - e(b) + 128 before normalising
 constexpr std::int32_t exponent_limit = 256;
-
-// The six bytes as one integer, byte i in bits 8i to 8i+7: on a
-// little-endian host a 4-byte and a 2-byte load. (GCC makes a slow
-// byte-by-byte shuffle of the shifting form, kept for other hosts.)
-[[gnu::always_inline]] inline std::uint64_t bits_of(Real6 x) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::uint32_t low = 0;
-    std::uint16_t high = 0;
-    std::memcpy(&low, x.bytes, sizeof low);
-    std::memcpy(&high, x.bytes + sizeof low, sizeof high);
-    return low | std::uint64_t{high} << 32;
-#else
-    return std::uint64_t{x.bytes[0]} | std::uint64_t{x.bytes[1]} << 8 | std::uint64_t{x.bytes[2]} << 16 |
-           std::uint64_t{x.bytes[3]} << 24 | std::uint64_t{x.bytes[4]} << 32 | std::uint64_t{x.bytes[5]} << 40;
-#endif
-}
-
-[[gnu::always_inline]] inline Real6 real_of_bits(std::uint64_t bits) {
-    Real6 x{};
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    const auto low = static_cast<std::uint32_t>(bits);
-    const auto high = static_cast<std::uint16_t>(bits >> 32);
-    std::memcpy(x.bytes, &low, sizeof low);
-    std::memcpy(x.bytes + sizeof low, &high, sizeof high);
-#else
-    for (std::uint8_t& byte : x.bytes) {
-        byte = static_cast<std::uint8_t>(bits);
-        bits >>= 8;
-    }
-#endif
-    return x;
-}
-
-constexpr std::uint32_t exponent_of(std::uint64_t bits) { return static_cast<std::uint32_t>(bits & exponent_field); }
-
-// The window of a nonzero value: the fraction already sits in bits 8 to 46,
-// so only the implied leading 1 has to be put in.
-constexpr std::uint64_t window_of(std::uint64_t bits) { return (bits & fraction_field) | window_top; }
-
-constexpr std::uint64_t significand_of(std::uint64_t bits) { return window_of(bits) >> 8; }
-
-// A window with bit 47 set and an exponent from 1 to 255 are a value.
-constexpr std::uint64_t pack(std::uint64_t sign, std::int32_t exponent, std::uint64_t window) {
-    return static_cast<std::uint64_t>(exponent) | (window & fraction_field) | sign;
-}
 
 // The operations below return one integer: the value's 48 bits, and bit 48
 // set for an overflow. That is the byte layout of a RealResult on a
@@ -149,14 +88,14 @@ constexpr Outcome zero_result() { return 0; }
 constexpr Outcome overflow_result() { return overflow_flag; }
 
 [[gnu::always_inline]] inline RealResult result_of(Outcome outcome) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    RealResult result;
-    static_assert(sizeof result == sizeof outcome);
-    std::memcpy(static_cast<void*>(&result), &outcome, sizeof result);  // trivially copyable
-    return result;
-#else
-    return {real_of_bits(outcome), (outcome & overflow_flag) != 0};
-#endif
+    if constexpr (host_is_little_endian) {
+        RealResult result;
+        static_assert(sizeof result == sizeof outcome);
+        std::memcpy(static_cast<void*>(&result), &outcome, sizeof result);  // trivially copyable
+        return result;
+    } else {
+        return {real_of_bits(outcome), (outcome & overflow_flag) != 0};
+    }
 }
 
 // The leading zero bits of a nonzero integer.
