@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include <console_runtime/integer_field.h>
+#include <console_runtime/integer_text.h>
 #include "fuzz_support.h"
 
 using namespace console_runtime;

@@ -5,20 +5,16 @@
 
 #include <cstring>
 
+#include <console_runtime/errors.h>
 #include <console_runtime/text_channel.h>
 #include "platform.h"
 
 namespace console_runtime {
 
 std::uint16_t exit_code;
-std::uint16_t io_result;
 ErrorLocation error_location;
 
 namespace {
-
-constexpr std::uint16_t error_stack_overflow = 202;
-constexpr std::uint16_t error_divide_fault = 200;
-constexpr std::uint16_t exit_break = 255;
 
 // The stack that check_stack keeps in reserve beyond a frame, and the
 // limit below which the free stack must not fall.
@@ -92,7 +88,7 @@ void on_break() {
 
 void on_divide_fault(const void* fault_point) {
     if (ending) platform_exit(static_cast<std::uint8_t>(exit_code & 0xFF));
-    run_error_at(error_divide_fault, fault_point);
+    run_error_at(error_division_by_zero, fault_point);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+#include <console_runtime/errors.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -60,7 +62,6 @@ constexpr DWORD poll_interval_ms = 5;
 // to 12; they become the run-time errors 150 to 162.
 constexpr DWORD first_device_error = ERROR_WRITE_PROTECT;
 constexpr DWORD last_device_error = ERROR_GEN_FAILURE;
-constexpr std::uint16_t first_device_failure = 150;
 
 static_assert(ERROR_WRITE_PROTECT == 19 && ERROR_GEN_FAILURE == 31, "the thirteen device conditions");
 

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include <console_runtime/frame.h>
 #include "platform.h"
 
 namespace console_runtime {
 
+std::uint16_t io_result;
 TextChannel std_input;
 TextChannel std_output;
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include <console_runtime/integer_field.h>
+#include <console_runtime/integer_arithmetic.h>
+#include <console_runtime/integer_text.h>
 #include "scripted_channel.h"
 
 using namespace console_runtime;

@@ -2,7 +2,8 @@
 // quotient by 3, plus 1 when the remainder is exactly 2.
 
 #include <console_runtime/frame.h>
-#include <console_runtime/integer_field.h>
+#include <console_runtime/integer_arithmetic.h>
+#include <console_runtime/integer_text.h>
 #include <console_runtime/text_channel.h>
 
 using namespace console_runtime;

@@ -1,5 +1,5 @@
-// The frame of a run: start, end, exit status, the pending channel failure,
-// the run-time error report, and the three outside events (integer divide
+// The frame of a run: start, end, exit status, the check of the pending
+// channel failure (text_channel.h), the run-time error report, and the three outside events (integer divide
 // fault, keyboard break, device-level failure).
 #pragma once
 
@@ -17,7 +17,6 @@ struct ErrorLocation {
 };
 
 extern std::uint16_t exit_code;
-extern std::uint16_t io_result;
 extern ErrorLocation error_location;
 
 // The code position right after the call into the function that expands

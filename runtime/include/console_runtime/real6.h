@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <console_runtime/errors.h>
 #include <console_runtime/real6_word.h>
 
 namespace console_runtime {
@@ -52,9 +53,6 @@ inline RealOrder real_compare(Real6 a, Real6 b);
 
 // The exact Real6 of n; every 32-bit integer fits in 40 bits.
 Real6 real_from_integer(std::int32_t n);
-
-constexpr std::uint16_t error_division_by_zero = 200;
-constexpr std::uint16_t error_real_overflow = 205;
 
 // The arithmetic itself, here so that a status form or a comparison
 // compiles into its caller: a call costs more than an addition, and a

@@ -2,39 +2,23 @@
 // forms, and the fields that read and write them on a channel. Every step
 // is a Real6 operation with its own rounding, so the same text always
 // reads as the same bits and the same bits always print as the same digits.
+// The scaling by powers of ten they are built on is in decimal_scaling.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include <console_runtime/decimal_scaling.h>
 #include <console_runtime/real6.h>
 #include <console_runtime/text_channel.h>
 
 namespace console_runtime {
-
-// ten_powers[i] is the Real6 nearest to 10^(4*i), for 10^0 to 10^36.
-extern const std::array<Real6, 10> ten_powers;
 
 struct RealParse {
     Real6 value;
     bool valid;
 };
 
-// 10 * x for x >= 0, rounded to nearest, halfway up; overflow reported.
-RealResult times_ten(Real6 x);
-
-// x * 10^n; `overflow` is also set when n lies outside -38 to 38.
-RealResult scale_by_power(Real6 x, std::int32_t n);
-
 RealParse parse_real(const std::uint8_t* text, std::uint16_t length);
-
-// d1.d2...d12 * 10^exponent, the digits truncated, not rounded.
-struct DigitString {
-    std::uint8_t digits[12];  // values 0 to 9
-    std::int16_t exponent;
-};
-
-DigitString decimal_digits(Real6 x);
 
 // The fixed form needs at most 52 bytes, the exponent form 17.
 constexpr std::uint16_t real_text_capacity = 64;

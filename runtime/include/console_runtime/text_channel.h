@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <console_runtime/errors.h>
+
 namespace console_runtime {
 
 struct TextChannel;
@@ -20,14 +22,6 @@ constexpr std::uint16_t channel_name_capacity = 79;
 
 constexpr std::uint8_t eof_mark = 0x1A;
 
-// Error numbers the channels store in io_result.
-constexpr std::uint16_t error_short_file_write = 101;
-constexpr std::uint16_t error_not_bound = 102;
-constexpr std::uint16_t error_not_open = 103;
-constexpr std::uint16_t error_not_input = 104;
-constexpr std::uint16_t error_not_output = 105;
-constexpr std::uint16_t error_invalid_number = 106;
-
 struct TextChannel {
     std::uint16_t handle;  // 0 standard input, 1 standard output
     std::uint16_t mode;    // mode_closed, mode_input, mode_output; else never bound
@@ -42,6 +36,11 @@ struct TextChannel {
     char name[channel_name_capacity + 1];
     std::uint8_t buffer_area[channel_buffer_size];
 };
+
+// The pending channel failure: the first error number of a channel
+// operation since the statement began, 0 for none. Reading and writing do
+// nothing while it is set; check_io (frame.h) ends the run with it.
+extern std::uint16_t io_result;
 
 extern TextChannel std_input;
 extern TextChannel std_output;

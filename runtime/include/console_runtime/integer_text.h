@@ -1,5 +1,6 @@
 // Signed 32-bit integers as text: the accepted input syntax, the decimal
-// output form, and the fields that read and write them on a channel.
+// output form, and the fields that read and write them on a channel. The
+// arithmetic of the programs' integers is in integer_arithmetic.h.
 #pragma once
 
 #include <cstdint>
@@ -28,18 +29,5 @@ IntegerText format_integer(std::int32_t value);
 
 std::int32_t read_integer(TextChannel& channel);
 void write_integer(TextChannel& channel, std::int32_t value, std::int16_t width);
-
-// 32-bit signed division: quotient truncated toward zero, remainder with
-// the sign of the dividend. A zero divisor ends the run with error 200 at
-// the call; the quotient of -2147483648 by -1 wraps to -2147483648.
-struct IntegerDivision {
-    std::int32_t quotient;
-    std::int32_t remainder;
-};
-
-IntegerDivision divide_integer(std::int32_t dividend, std::int32_t divisor);
-
-// The low 32 bits of the product; never fails.
-std::int32_t multiply_integer(std::int32_t a, std::int32_t b);
 
 }  // namespace console_runtime

@@ -1,9 +1,8 @@
-// Signed 32-bit integers as text, and the 32-bit division and
-// multiplication of the programs.
+// Signed 32-bit integers as text.
 
-#include <console_runtime/integer_field.h>
+#include <console_runtime/integer_text.h>
 
-#include <console_runtime/frame.h>
+#include <console_runtime/errors.h>
 
 namespace console_runtime {
 
@@ -12,7 +11,6 @@ namespace {
 constexpr std::uint16_t integer_token_limit = 32;
 constexpr std::uint32_t decimal_accumulator_bound = std::uint32_t{1} << 28;
 constexpr std::uint32_t most_negative_magnitude = std::uint32_t{1} << 31;
-constexpr std::uint16_t error_division_by_zero = 200;
 
 // The value of a hexadecimal digit, or 16 for any other byte.
 std::uint32_t hex_digit_value(std::uint8_t byte) {
@@ -102,17 +100,6 @@ void write_integer(TextChannel& channel, std::int32_t value, std::int16_t width)
     const int fill = width - static_cast<int>(text.length);
     if (fill > 0) write_blanks(channel, static_cast<std::uint16_t>(fill));
     write_bytes(channel, text.bytes, text.length);
-}
-
-[[gnu::noinline]] IntegerDivision divide_integer(std::int32_t dividend, std::int32_t divisor) {
-    if (divisor == 0) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
-    // The one quotient that does not fit wraps, as the processor's would.
-    if (divisor == -1) return {static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(dividend)), 0};
-    return {dividend / divisor, dividend % divisor};
-}
-
-std::int32_t multiply_integer(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
 }  // namespace console_runtime

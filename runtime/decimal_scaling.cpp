@@ -1,0 +1,39 @@
+// Decimal scaling: multiplying by ten, scaling by a power of ten, and the
+// twelve truncated digits of a value, each step a Real6 operation with its
+// own rounding. The steps themselves are in decimal_words.h.
+
+#include <console_runtime/decimal_scaling.h>
+
+#include "decimal_words.h"
+
+namespace console_runtime {
+
+using namespace decimal_detail;
+
+// ten_powers[i] is the Real6 nearest to 10^(4*i), rounded once from the
+// exact power at compile time, so no entry is typed in by hand.
+constexpr std::array<Real6, 10> ten_powers = ten_power_values;
+
+RealResult times_ten(Real6 x) {
+    const WordResult tenfold = multiply_by_ten(bits_of(x));
+    return {real_of_bits(tenfold.word), tenfold.overflow};
+}
+
+RealResult scale_by_power(Real6 x, std::int32_t n) {
+    const WordResult scaled = scale_word(bits_of(x), n);
+    return {real_of_bits(scaled.word), scaled.overflow};
+}
+
+DigitString decimal_digits(Real6 x) {
+    const DigitValue value = digit_value(bits_of(x));
+    DigitString result;
+    std::uint64_t rest = value.digits;
+    for (int i = significant_digits - 1; i >= 0; --i) {
+        result.digits[i] = static_cast<std::uint8_t>(rest % 10);
+        rest /= 10;
+    }
+    result.exponent = static_cast<std::int16_t>(value.exponent);
+    return result;
+}
+
+}  // namespace console_runtime
