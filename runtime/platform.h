@@ -1,18 +1,16 @@
 // The run time's only window on the operating system. Each system has one
-// implementation file (platform_posix.cpp, platform_win32.cpp); no other
+// implementation file (platform_posix_glibc.cpp, platform_win32.cpp); no other
 // file of the run time or of the programs includes a system header or
 // makes a system call.
 #pragma once
 
 #include <cstdint>
 
+#include <console_runtime/raw_stream.h>
+
 namespace console_runtime {
 
-// The outcome of one read or write request on a standard stream.
-struct TransferResult {
-    std::uint16_t count;  // bytes delivered or taken
-    std::uint16_t error;  // 0, or the system's own error number, unchanged
-};
+// TransferResult, the outcome of one read or write, is raw_stream.h's.
 
 // One system read of at most `capacity` bytes. A count of 0 with no error
 // means end of input.

@@ -220,7 +220,7 @@ RealText format_real(Real6 x, std::int16_t code) {
     return text;
 }
 
-void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals) {
+RealField real_field(Real6 x, std::int16_t width, std::int16_t decimals) {
     std::int16_t code = decimals;
     if (decimals < 0) {
         // The exponent form fills a field of 8 to 17 bytes.
@@ -229,10 +229,17 @@ void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t 
         if (shown > kept_digit_limit) shown = kept_digit_limit;
         code = static_cast<std::int16_t>(-shown);
     }
-    const RealText text = format_real(x, code);
-    const std::int32_t fill = std::int32_t{width} - std::int32_t{text.length};
-    if (fill > 0) write_blanks(channel, static_cast<std::uint16_t>(fill));
-    write_bytes(channel, text.bytes, text.length);
+    RealField field;
+    field.text = format_real(x, code);
+    const std::int32_t fill = std::int32_t{width} - std::int32_t{field.text.length};
+    field.blanks = fill > 0 ? static_cast<std::uint16_t>(fill) : std::uint16_t{0};
+    return field;
+}
+
+void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals) {
+    const RealField field = real_field(x, width, decimals);
+    if (field.blanks > 0) write_blanks(channel, field.blanks);
+    write_bytes(channel, field.text.bytes, field.text.length);
 }
 
 }  // namespace console_runtime

@@ -33,6 +33,16 @@ struct RealText {
 // and -11.
 RealText format_real(Real6 x, std::int16_t code);
 
+// The field that write_real writes: `blanks` blanks, then the text. A
+// negative number of decimals asks for the exponent form, with width - 6
+// significant digits (2 to 11).
+struct RealField {
+    std::uint16_t blanks;
+    RealText text;
+};
+
+RealField real_field(Real6 x, std::int16_t width, std::int16_t decimals);
+
 Real6 read_real(TextChannel& channel);
 void write_real(TextChannel& channel, Real6 x, std::int16_t width, std::int16_t decimals);
 

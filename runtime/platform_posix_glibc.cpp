@@ -1,5 +1,7 @@
 // The POSIX platform layer: the one file of the run time that includes
-// system headers, makes system calls or looks at errno.
+// system headers, makes system calls or looks at errno. Beyond POSIX it
+// needs two symbols of the GNU C library and the GNU linkers, which
+// runtime/CMakeLists.txt checks for.
 
 #include "platform.h"
 

@@ -1,0 +1,31 @@
+// real6's commands: the words of one command line, the table of commands
+// with their handlers, and the answer that queues each reply line.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace real6_tool {
+
+constexpr std::size_t max_words = 8;
+
+struct Words {
+    std::string_view items[max_words];
+    std::size_t count;      // may exceed max_words; only the first are kept
+    std::string_view text;  // after the first word and the one blank that follows it
+};
+
+// The words of a line of input, split at blanks and tabs.
+Words split_words(std::string_view line);
+
+// Runs one command and queues its reply; false when it was not well formed.
+bool answer(const Words& words);
+
+// Queue an error line; false.
+bool answer_error(std::string_view before, std::string_view word, std::string_view after);
+bool answer_line_error(std::string_view message);
+
+// Queues the usage text, line by line.
+void queue_usage();
+
+}  // namespace real6_tool

@@ -1,0 +1,24 @@
+// Raw transfers on the standard streams, for tools that do their own line
+// handling: bytes go to and from the system as they are, with no channel,
+// no line-end rule and no run-time error. Programs of the run time's
+// statements use the channels (text_channel.h) instead.
+#pragma once
+
+#include <cstdint>
+
+namespace console_runtime {
+
+// The outcome of one read or write request on a standard stream.
+struct TransferResult {
+    std::uint16_t count;  // bytes delivered or taken
+    std::uint16_t error;  // 0, or the system's own error number, unchanged
+};
+
+// One system read of standard input of at most `capacity` bytes. A count of
+// 0 with no error means end of input.
+TransferResult read_standard_input(std::uint8_t* bytes, std::uint16_t capacity);
+
+// One system write to standard output; a short write is reported as it is.
+TransferResult write_standard_output(const std::uint8_t* bytes, std::uint16_t count);
+
+}  // namespace console_runtime

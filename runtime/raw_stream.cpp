@@ -1,0 +1,24 @@
+// Raw transfers on the standard streams: the platform layer's own, passed on.
+
+#include <console_runtime/raw_stream.h>
+
+#include "platform.h"
+
+namespace console_runtime {
+
+namespace {
+
+constexpr std::uint16_t standard_input_handle = 0;
+constexpr std::uint16_t standard_output_handle = 1;
+
+}  // namespace
+
+TransferResult read_standard_input(std::uint8_t* bytes, std::uint16_t capacity) {
+    return platform_read(standard_input_handle, bytes, capacity);
+}
+
+TransferResult write_standard_output(const std::uint8_t* bytes, std::uint16_t count) {
+    return platform_write(standard_output_handle, bytes, count);
+}
+
+}  // namespace console_runtime

@@ -1,0 +1,22 @@
+# Fails when a source under one of DIRECTORIES (a ;-list) includes the
+# platform layer's header: programs and tools reach the system through the
+# run time's public headers only.
+set(found "")
+set(count 0)
+foreach(directory IN LISTS DIRECTORIES)
+    file(GLOB_RECURSE sources "${directory}/*.cpp" "${directory}/*.h" "${directory}/*.c")
+    foreach(source IN LISTS sources)
+        math(EXPR count "${count} + 1")
+        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?platform\\.h[>\"]")
+        if(includes)
+            list(APPEND found "${source}")
+        endif()
+    endforeach()
+endforeach()
+if(count EQUAL 0)
+    message(FATAL_ERROR "no sources found in ${DIRECTORIES}")
+endif()
+if(found)
+    message(FATAL_ERROR "the platform header is included by: ${found}")
+endif()
+message(STATUS "none of ${count} program sources includes the platform header")
