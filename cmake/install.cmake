@@ -1,24 +1,39 @@
-# What `cmake --install` puts under the prefix:
-#   bin/                              pairvalue, twothirds, real6
-#   share/man/man1/                   their manual pages (man/CMakeLists.txt)
-#   include/console_runtime/          the run time's public headers
-#   lib/                              libconsole_runtime.a
-#   lib/cmake/ConsoleRuntime/         the package configuration
+# What `cmake --install` puts under the prefix, by component (the Debian
+# packages of cmake/packaging.cmake are made one per component):
+#   programs:
+#     bin/                            pairvalue, twothirds, real6
+#     share/man/man1/                 their manual pages, compressed (man/)
+#   development:
+#     include/console_runtime/        the run time's public headers
+#     lib/                            libconsole_runtime.a
+#     lib/cmake/ConsoleRuntime/       the package configuration
 # (lib/ is the system's library directory, e.g. lib/x86_64-linux-gnu under
 # /usr on Debian.) The run time's own rules are in runtime/CMakeLists.txt.
 #
-# The programs keep their debug information when installed, so that
-# tools/locate-error can name the source line of a run-time error report
-# from an installed program too.
+# The programs keep their debug information when installed this way, so
+# that tools/locate-error can name the source line of a run-time error
+# report from an installed program too; the Debian packages carry it apart.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS twothirds pairvalue real6 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# gzip_for_install(SOURCE OUTPUT): OUTPUT, a file of the build folder, is
+# SOURCE compressed as Debian installs documentation (best compression, no
+# name or time stamp, so that the bytes depend on SOURCE alone).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+function(gzip_for_install source output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${GZIP_PROGRAM} -9 -n -c ${source} > ${output}
+        DEPENDS ${source}
+        VERBATIM)
+endfunction()
+
+install(TARGETS twothirds pairvalue real6 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 
 set(console_runtime_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/ConsoleRuntime)
 
 install(EXPORT ConsoleRuntimeTargets
     NAMESPACE ConsoleRuntime::
-    DESTINATION ${console_runtime_package_dir})
+    DESTINATION ${console_runtime_package_dir}
+    COMPONENT development)
 
 # The installed headers, as a program includes them, for the package
 # configuration; the one list is runtime/CMakeLists.txt's.
@@ -36,4 +51,5 @@ write_basic_package_version_file(
 install(FILES
     ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfig.cmake
     ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfigVersion.cmake
-    DESTINATION ${console_runtime_package_dir})
+    DESTINATION ${console_runtime_package_dir}
+    COMPONENT development)

@@ -1,21 +1,75 @@
-# A Debian package of everything `cmake --install` installs, made with
+# Debian packages, one per install component (cmake/install.cmake), made with
 #     cmake --build build-install && (cd build-install && cpack -G DEB)
-# It installs under /usr. Name, version and description come from project()
-# in the top CMakeLists.txt.
-set(CPACK_PACKAGE_NAME console-runtime)
+#   console-runtime         the programs and their manual pages
+#   libconsole-runtime-dev  the run time's headers, static library and CMake
+#                           package; it depends on nothing at run time
+#   console-runtime-dbgsym  the programs' debug information (a .ddeb), found
+#                           by the debugger and addr2line by build id
+# They install under /usr. The version comes from project() in the top
+# CMakeLists.txt; cmake/debian/ holds the copyright, the changelog and the
+# lintian overrides that each package carries.
+set(programs_package console-runtime)
+set(development_package libconsole-runtime-dev)
+
+# Each package's documentation: the copyright in the machine-readable
+# format and the changelog, compressed as Debian wants it.
+set(debian_files ${PROJECT_SOURCE_DIR}/cmake/debian)
+file(STRINGS ${debian_files}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^${programs_package} \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "cmake/debian/changelog: the newest entry is not ${programs_package} ${PROJECT_VERSION}: ${changelog_top}")
+endif()
+gzip_for_install(${debian_files}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+foreach(component IN ITEMS programs development)
+    install(FILES ${debian_files}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${${component}_package}
+        COMPONENT ${component})
+endforeach()
+# Static linking is the design, so lintian's tag for it is overridden (the
+# reason is in the file).
+install(FILES ${debian_files}/console-runtime.lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+    RENAME ${programs_package}
+    COMPONENT programs)
+
+set(CPACK_PACKAGE_NAME ${programs_package})
+# CPack 3.25 puts the project's summary line before the description of
+# every component package unless that summary is CPack's own default; with
+# the default, each description below begins with its package's summary.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGE_VENDOR "console_runtime developers")
 set(CPACK_PACKAGE_CONTACT "console_runtime developers <maintainers@console-runtime.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "pairvalue and twothirds, the real6 tool, and their console run time")
-set(CPACK_PACKAGE_DESCRIPTION
-    "twothirds reads a signed 32-bit integer and writes twice its quotient by 3, plus 1 when the remainder is 2. pairvalue reads two reals, computes one value by a four-case formula in six-byte real arithmetic and writes it with three decimals. real6 computes with six-byte reals from the command line, bit for bit. The package also holds the run time as a static library with its headers and a CMake package configuration (find_package(ConsoleRuntime)).")
-set(CPACK_STRIP_FILES OFF)  # keep the debug information that locates run-time errors
-
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL programs development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The library dependencies of the dynamically linked programs, found by
-# dpkg-shlibdeps (from dpkg-dev) on the built files.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# A description is its summary line, then lines of at most 80 characters.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${programs_package})
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION [[twothirds, pairvalue and real6: console programs with six-byte reals
+twothirds reads a signed 32-bit integer and writes twice its quotient by 3,
+plus 1 when the remainder is 2. pairvalue reads two reals, computes one value
+by a four-case formula in six-byte real arithmetic and writes it with three
+decimals. Both give the same bytes on a terminal, a file or a pipe.
+real6 computes with six-byte reals from the command line, bit for bit.]])
+# The library dependencies of dynamically linked programs, found by
+# dpkg-shlibdeps (from dpkg-dev); the default static programs have none.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
+# Stripped programs, with their debug information in console-runtime-dbgsym,
+# which a script completes after CPack has made it.
+set(CPACK_DEBIAN_PROGRAMS_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS ${debian_files}/complete-debug-package.cmake)
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${development_package})
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION [[console run time with six-byte reals: headers and static library
+The run time of twothirds and pairvalue for programs of one's own: the frame
+of a run, buffered text channels over the standard streams with CR LF line
+ends, integer fields, and Real6, a six-byte real computed with integers only,
+with its exact text conversions. It holds the headers, the static library and
+a CMake package: find_package(ConsoleRuntime) and link
+ConsoleRuntime::console_runtime.]])
 
 include(CPack)
