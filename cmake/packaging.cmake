@@ -26,11 +26,13 @@ foreach(component IN ITEMS programs development)
         COMPONENT ${component})
 endforeach()
 # Static linking is the design, so lintian's tag for it is overridden (the
-# reason is in the file).
+# reason is in the file). Only the package carries it: a plain install,
+# which installs no component by name, leaves it out.
 install(FILES ${debian_files}/console-runtime.lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
     RENAME ${programs_package}
-    COMPONENT programs)
+    COMPONENT programs
+    EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME ${programs_package})
 # CPack 3.25 puts the project's summary line before the description of
@@ -39,7 +41,6 @@ set(CPACK_PACKAGE_NAME ${programs_package})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGE_VENDOR "console_runtime developers")
 set(CPACK_PACKAGE_CONTACT "console_runtime developers <maintainers@console-runtime.invalid>")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
