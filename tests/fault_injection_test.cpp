@@ -5,24 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 
 #include "fault_harness.h"
 #include "process_harness.h"
+#include "report_line.h"
 
 namespace {
 
 const std::string twothirds = program_path("twothirds");
 const std::string pairvalue = program_path("pairvalue");
-
-// A report's location depends on the build; cases write it as ????:????.
-std::string with_any_location(const std::string& output) {
-    static const std::regex location("Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-    return std::regex_replace(output, location, "Runtime error $1 at ????:????.\r\n");
-}
-
-std::string report(const char* number) { return std::string("Runtime error ") + number + " at ????:????.\r\n"; }
 
 struct StreamCase {
     const std::string* program;
@@ -31,48 +24,83 @@ struct StreamCase {
     OutputKind output_kind;
     long file_size_limit;
     int status;
-    std::string output;  // as the output stream has it; nothing when it cannot be read
+    int windows_status;  // the Win32 error code under wine; none for a file-size limit, which Windows lacks
+    const char* output;  // as the output stream has it; nothing when it cannot be read
+    bool reported;       // then the report of the status
     const char* why;
 };
 
+constexpr int none = -1;
+
+// Each fault ends the run with the system's own number for it, errno on
+// Linux and GetLastError on Windows, passed on unchanged and never as a
+// death by signal; a report, where one can be written, follows the output.
+const StreamCase stream_cases[] = {
+    {&twothirds, "5\r\n", InputKind::closed, OutputKind::pipe, -1, 9, 1, "", true,
+     "EBADF from the first read, reported by the input statement (ERROR_INVALID_FUNCTION on the handle wine makes)"},
+    {&twothirds, "5\r\n", InputKind::pipe, OutputKind::closed, -1, 9, 6, "", false,
+     "EBADF, ERROR_INVALID_HANDLE when the result is written out at the end"},
+    {&twothirds, "5\r\n", InputKind::pipe, OutputKind::dev_full, -1, 28, 112, "", false,
+     "ENOSPC, ERROR_DISK_FULL at the line end of a character device"},
+    {&twothirds, "5\r\n", InputKind::pipe, OutputKind::broken_pipe, -1, 32, 233, "", false,
+     "EPIPE, ERROR_PIPE_NOT_CONNECTED: the reader of the pipe is gone, not death by SIGPIPE"},
+    {&twothirds, "5\r\n", InputKind::pipe, OutputKind::file, 0, 27, none, "", false,
+     "EFBIG at the file-size limit, at the end, not death by SIGXFSZ"},
+    {&twothirds, "5\r\n", InputKind::pipe, OutputKind::file, 1, 101, none, "3", false,
+     "a regular file taking fewer bytes than offered"},
+    {&twothirds, "5\r\n", InputKind::pipe, OutputKind::file, 2, 101, none, "3\r", false,
+     "the file takes two of three bytes: 101, and the report finds no room"},
+    {&twothirds, "5\r\n", InputKind::pipe, OutputKind::file, 3, 0, none, "3\r\n", false, "a limit the line just fits"},
+    {&twothirds, "abc\r\n", InputKind::pipe, OutputKind::file, 10, 106, none, "Runtime er", false,
+     "a report cut by the limit keeps its status"},
+    {&pairvalue, "5 3\r\n\r\n", InputKind::closed, OutputKind::file, -1, 9, 1, "", true,
+     "EBADF from the first read, the report in the file"},
+    {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::closed, -1, 9, 6, "", false,
+     "EBADF at the end of the run"},
+    {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::dev_full, -1, 28, 112, "", false,
+     "ENOSPC, ERROR_DISK_FULL at the line end"},
+    {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::broken_pipe, -1, 32, 233, "", false,
+     "EPIPE, ERROR_PIPE_NOT_CONNECTED at the end of the run"},
+    {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::file, 0, 27, none, "", false,
+     "EFBIG at the end of the run"},
+    {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::file, 7, 101, none, "56.000\r", false, "one byte short"},
+    {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::file, 8, 0, none, "56.000\r\n", false,
+     "the line just fits"},
+    {&pairvalue, "1E19 1\r\n", InputKind::pipe, OutputKind::dev_full, -1, 205, 205, "", false,
+     "an overflow whose report cannot be written still ends with 205"},
+    {&pairvalue, "5 3\r\n", InputKind::file, OutputKind::broken_pipe, -1, 32, 233, "", false,
+     "the closing read meets the end of the file, then the pipe fails"},
+};
+
+void expect_stream_case(const StreamCase& c) {
+    SCOPED_TRACE(c.why);
+    RunOptions options;
+    options.input_kind = c.input_kind;
+    options.output_kind = c.output_kind;
+    options.file_size_limit = c.file_size_limit;
+    const ProgramRun run = run_program(*c.program, c.input, options);
+    const int status = windows_programs() ? c.windows_status : c.status;
+    EXPECT_EQ(run.exit_status, status);
+    EXPECT_EQ(run.signal, 0);
+    std::string expected = c.output;
+    if (c.reported) {
+        char number[4];
+        std::snprintf(number, sizeof number, "%03d", status);
+        expected += report(number);
+    }
+    EXPECT_EQ(with_any_location(run.output), expected);
+}
+
 TEST(StreamFaults, EndWithTheSystemsNumberAndNoSignal) {
-    if (program_runner_in_use()) GTEST_SKIP() << "the system's own numbers and limits of Linux";
-    const StreamCase cases[] = {
-        {&twothirds, "5\r\n", InputKind::closed, OutputKind::pipe, -1, 9, report("009"),
-         "EBADF from the first read, reported by the input statement"},
-        {&twothirds, "5\r\n", InputKind::pipe, OutputKind::closed, -1, 9, "", "EBADF when the result is written out"},
-        {&twothirds, "5\r\n", InputKind::pipe, OutputKind::dev_full, -1, 28, "", "ENOSPC at the line end of a device"},
-        {&twothirds, "5\r\n", InputKind::pipe, OutputKind::broken_pipe, -1, 32, "", "EPIPE, not death by SIGPIPE"},
-        {&twothirds, "5\r\n", InputKind::pipe, OutputKind::file, 0, 27, "", "EFBIG, not death by SIGXFSZ"},
-        {&twothirds, "5\r\n", InputKind::pipe, OutputKind::file, 2, 101, "3\r",
-         "the file takes two of three bytes: 101, and the report finds no room"},
-        {&twothirds, "5\r\n", InputKind::pipe, OutputKind::file, 3, 0, "3\r\n", "a limit the line just fits"},
-        {&twothirds, "abc\r\n", InputKind::pipe, OutputKind::file, 10, 106, "Runtime er",
-         "a report cut by the limit keeps its status"},
-        {&pairvalue, "5 3\r\n\r\n", InputKind::closed, OutputKind::file, -1, 9, report("009"),
-         "EBADF from the first read, the report in the file"},
-        {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::closed, -1, 9, "", "EBADF at the end of the run"},
-        {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::dev_full, -1, 28, "", "ENOSPC at the line end"},
-        {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::broken_pipe, -1, 32, "",
-         "EPIPE at the end of the run"},
-        {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::file, 0, 27, "", "EFBIG at the end of the run"},
-        {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::file, 7, 101, "56.000\r", "one byte short"},
-        {&pairvalue, "5 3\r\n\r\n", InputKind::pipe, OutputKind::file, 8, 0, "56.000\r\n", "the line just fits"},
-        {&pairvalue, "1E19 1\r\n", InputKind::pipe, OutputKind::dev_full, -1, 205, "",
-         "an overflow whose report cannot be written still ends with 205"},
-        {&pairvalue, "5 3\r\n", InputKind::file, OutputKind::broken_pipe, -1, 32, "",
-         "the closing read meets the end of the file, then the pipe fails"},
-    };
-    for (const StreamCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        RunOptions options;
-        options.input_kind = c.input_kind;
-        options.output_kind = c.output_kind;
-        options.file_size_limit = c.file_size_limit;
-        const ProgramRun run = run_program(*c.program, c.input, options);
-        EXPECT_EQ(run.exit_status, c.status);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(with_any_location(run.output), c.output);
+    for (const StreamCase& c : stream_cases) {
+        if (c.file_size_limit < 0) expect_stream_case(c);
+    }
+}
+
+TEST(StreamFaults, FileSizeLimitEndsWithTheSystemsNumberAndNoSignal) {
+    if (const char* why = skip_reason(Needs::file_size_limit)) GTEST_SKIP() << why;
+    for (const StreamCase& c : stream_cases) {
+        if (c.file_size_limit >= 0) expect_stream_case(c);
     }
 }
 
@@ -177,13 +205,11 @@ FaultRun run_with_input(const std::string& program, std::vector<InputPiece> inpu
     return run_with_faults(program, options);
 }
 
-constexpr const char* linux_only = "feeds the native program directly and reads its use of memory from Linux";
-
 // The scan keeps no more than its buffer however long the skipped run is,
 // and its time grows with the input, not faster: 8 times the input may
 // take 8 times as long, with room for a busy machine, but not 64.
 TEST(LargeInput, BlanksAndControlBytesBeforeTheNumberInLinearTimeAndConstantMemory) {
-    if (program_runner_in_use()) GTEST_SKIP() << linux_only;
+    if (const char* why = skip_reason(Needs::linux_process)) GTEST_SKIP() << why;
     struct Program {
         const std::string* program;
         std::string number_line;
@@ -209,7 +235,7 @@ TEST(LargeInput, BlanksAndControlBytesBeforeTheNumberInLinearTimeAndConstantMemo
 // The line after the number is read to its CR LF and dropped as it comes:
 // an LF alone, NUL, 0x7F and 0xFF are bytes of the line like any other.
 TEST(LargeInput, LongLinesAfterTheNumberAreReadThroughInConstantMemory) {
-    if (program_runner_in_use()) GTEST_SKIP() << linux_only;
+    if (const char* why = skip_reason(Needs::linux_process)) GTEST_SKIP() << why;
     const std::string line_bytes = std::string("line\n\0\x7f\xff\t ", 10);
     const FaultRun small = run_with_input(twothirds, {text_piece("7 \r\n")});
     const FaultRun twothirds_run =
@@ -244,7 +270,7 @@ struct BreakCase {
 // met is over: a waiting read ends at once, a write first delivers its
 // bytes, once. Then the run ends with 255, unless it was already ending.
 TEST(KeyboardBreak, InAReadAndInAWrite) {
-    if (program_runner_in_use()) GTEST_SKIP() << "aims SIGINT at the native program's read and write";
+    if (const char* why = skip_reason(Needs::native_calls)) GTEST_SKIP() << why;
     if (!waiting_call_visible()) GTEST_SKIP() << "needs /proc to see the read or write a program waits in";
     const BreakCase cases[] = {
         {&twothirds, "", FaultOutput::pipe, WaitingIn::read, false, 255, "", "waiting for the number: nothing written"},

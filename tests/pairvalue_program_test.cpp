@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "process_harness.h"
+#include "report_line.h"
 
 namespace {
 
@@ -73,36 +73,23 @@ TEST(PairvalueProgram, ResultsFromAndIntoRegularFiles) {
     }
 }
 
-const std::regex report_line("Runtime error ([0-9]{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\\.\r\n");
-
-struct Failure {
-    std::string number;
-    std::string location;
-};
-
-Failure failure_in(const std::string& output) {
-    std::smatch match;
-    if (!std::regex_match(output, match, report_line)) return {"none", testing::PrintToString(output)};
-    return {match[1].str(), match[2].str()};
-}
-
 TEST(PairvalueProgram, OverflowAndInvalidNumbersEndWithTheirReportsOnly) {
     const ProgramRun overflow = run_with_pipes(pairvalue, "1E19 1\r\n\r\n");
     EXPECT_EQ(overflow.exit_status, 205);
-    EXPECT_EQ(failure_in(overflow.output).number, "205");  // the report alone: no result line
+    EXPECT_EQ(report_in(overflow.output).number, "205");  // the report alone: no result line
 
     const ProgramRun invalid = run_with_pipes(pairvalue, "abc 1\r\n\r\n");
     EXPECT_EQ(invalid.exit_status, 106);
-    EXPECT_EQ(failure_in(invalid.output).number, "106");
+    EXPECT_EQ(report_in(invalid.output).number, "106");
 
     const ProgramRun too_large = run_with_pipes(pairvalue, "1E39 1\r\n");
     EXPECT_EQ(too_large.exit_status, 106);  // out of range on input is 106, never 205
 
     // One failing statement always gives one location; two give two.
-    EXPECT_EQ(failure_in(run_with_pipes(pairvalue, "1E20 5\r\n").output).location,
-              failure_in(overflow.output).location);
-    EXPECT_EQ(failure_in(run_with_pipes(pairvalue, "1 x\r\n").output).location, failure_in(invalid.output).location);
-    EXPECT_NE(failure_in(overflow.output).location, failure_in(invalid.output).location);
+    EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1E20 5\r\n").output).location,
+              report_in(overflow.output).location);
+    EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1 x\r\n").output).location, report_in(invalid.output).location);
+    EXPECT_NE(report_in(overflow.output).location, report_in(invalid.output).location);
 }
 
 TEST(PairvalueProgram, OutputToAFileReachesItWhenTheRunEnds) {
@@ -115,25 +102,8 @@ TEST(PairvalueProgram, OutputToAFileReachesItWhenTheRunEnds) {
     EXPECT_EQ(run.output, "56.000\r\n");
 }
 
-TEST(PairvalueProgram, FailedWritesAreReportedNotLost) {
-    // errno on Linux; the Win32 error code under wine.
-    RunOptions full;
-    full.output_kind = OutputKind::dev_full;
-    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", full).exit_status, windows_programs() ? 112 : 28);
-
-    RunOptions broken;
-    broken.output_kind = OutputKind::broken_pipe;
-    EXPECT_EQ(run_program(pairvalue, "5 3\r\n\r\n", broken).exit_status, windows_programs() ? 233 : 32);
-}
-
-// At a pseudo-terminal wine puts a console of its own between the program
-// and the terminal, which echoes the typed lines and adds escape sequences
-// of its own: the exact bytes these cases compare are not the program's.
-constexpr const char* terminal_skip_reason =
-    "needs a real console; wine's console emulation adds echo and escape sequences";
-
 TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
     EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
@@ -144,7 +114,7 @@ TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
 }
 
 TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(pairvalue);
     terminal.type("4\r");
     EXPECT_TRUE(terminal.still_running_after(200));
@@ -155,7 +125,7 @@ TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
 }
 
 TEST(PairvalueTerminal, CtrlCAtTheSecondWaitEndsWith255AndNothingMore) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
     EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");

@@ -60,7 +60,7 @@ std::string shape(const std::vector<Call>& calls) {
 
 TEST(SystemCalls, OneReadPerRefillOfAtMost128Bytes) {
     if (!strace_available()) GTEST_SKIP() << "strace is not installed";
-    if (program_runner_in_use()) GTEST_SKIP() << "traces the native program; under wine the calls are wine's own";
+    if (const char* why = skip_reason(Needs::native_calls)) GTEST_SKIP() << why;
     // 300 blanks, then the number: three full refills, then the rest.
     const std::string input = std::string(300, ' ') + "8\r\n";
     const std::vector<Call> calls = stream_calls(program_path("twothirds"), input, "/dev/null");
@@ -69,7 +69,7 @@ TEST(SystemCalls, OneReadPerRefillOfAtMost128Bytes) {
 
 TEST(SystemCalls, ADeviceGetsTheLineAtItsEndAFileAtTheEndOfTheRun) {
     if (!strace_available()) GTEST_SKIP() << "strace is not installed";
-    if (program_runner_in_use()) GTEST_SKIP() << "traces the native program; under wine the calls are wine's own";
+    if (const char* why = skip_reason(Needs::native_calls)) GTEST_SKIP() << why;
     const std::string pairvalue = program_path("pairvalue");
     // The result line is written before the closing read on a device...
     EXPECT_EQ(shape(stream_calls(pairvalue, "5 3\r\n", "/dev/null")), "read(0)=5 write(1)=8 read(0)=0 ");

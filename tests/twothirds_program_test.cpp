@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "process_harness.h"
+#include "report_line.h"
 
 namespace {
 
@@ -74,14 +74,7 @@ TEST(TwothirdsProgram, ResultsFromAndIntoRegularFiles) {
     }
 }
 
-// "Runtime error NNN at XXXX:YYYY." CR LF, the last thing written.
-const std::regex report_line("Runtime error ([0-9]{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n");
-
-std::string location_in(const std::string& output) {
-    std::smatch match;
-    if (!std::regex_match(output, match, report_line)) return "no report in " + testing::PrintToString(output);
-    return match[2].str() + ":" + match[3].str();
-}
+std::string location_in(const std::string& output) { return report_in(output).location; }
 
 TEST(TwothirdsProgram, InvalidNumbersEndWithReport106AndNoResult) {
     for (const char* input : {"abc\r\n", "12abc\r\n", "2147483648\r\n", "-2147483649\r\n", "$100000000\r\n", "12.5\r\n",
@@ -143,52 +136,6 @@ TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
     EXPECT_NE(line.find(expected), std::string::npos) << line;
 }
 
-TEST(TwothirdsProgram, OutputFailuresPassTheSystemNumberOn) {
-    struct OutputCase {
-        OutputKind kind;
-        int status;
-        int windows_status;  // the Win32 error code, as wine gives it
-        const char* why;
-    };
-    const OutputCase cases[] = {
-        {OutputKind::dev_full, 28, 112, "ENOSPC, ERROR_DISK_FULL at the line end on a character device"},
-        {OutputKind::closed, 9, 6, "EBADF, ERROR_INVALID_HANDLE when the result is written out at the end"},
-        {OutputKind::broken_pipe, 32, 233, "EPIPE, ERROR_PIPE_NOT_CONNECTED: the reader of the pipe is gone"},
-    };
-    for (const OutputCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        RunOptions options;
-        options.output_kind = c.kind;
-        const ProgramRun run = run_program(twothirds, "5\r\n", options);
-        EXPECT_EQ(run.exit_status, windows_programs() ? c.windows_status : c.status);
-        EXPECT_EQ(run.signal, 0);
-    }
-}
-
-TEST(TwothirdsProgram, FileSizeLimitFailsTheWriteOut) {
-    if (program_runner_in_use()) {
-        GTEST_SKIP() << "wine itself fails to start under a file-size limit, and Windows has none";
-    }
-    struct LimitCase {
-        long file_size_limit;
-        int status;
-        const char* why;
-    };
-    const LimitCase cases[] = {
-        {0, 27, "EFBIG at the file-size limit, at the end"},
-        {1, 101, "a regular file taking fewer bytes than offered"},
-    };
-    for (const LimitCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        RunOptions options;
-        options.output_kind = OutputKind::file;
-        options.file_size_limit = c.file_size_limit;
-        const ProgramRun run = run_program(twothirds, "5\r\n", options);
-        EXPECT_EQ(run.exit_status, c.status);
-        EXPECT_EQ(run.signal, 0);
-    }
-}
-
 TEST(TwothirdsProgram, OutputToTheNullDeviceSucceeds) {
     RunOptions null_device;
     null_device.output_kind = OutputKind::dev_null;
@@ -214,14 +161,8 @@ TEST(TwothirdsProgram, BreakWhileWaitingOnAPipeEndsWith255AndNothingWritten) {
     EXPECT_EQ(run.output, "");
 }
 
-// At a pseudo-terminal wine puts a console of its own between the program
-// and the terminal, which echoes the typed lines and adds escape sequences
-// of its own: the exact bytes these cases compare are not the program's.
-constexpr const char* terminal_skip_reason =
-    "needs a real console; wine's console emulation adds echo and escape sequences";
-
 TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     terminal.type("100\r");
     EXPECT_EQ(terminal.wait_for_exit(10000), 0);
@@ -229,7 +170,7 @@ TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
 }
 
 TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     terminal.type("\r");
     terminal.type("   \r");
@@ -240,7 +181,7 @@ TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
 }
 
 TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     EXPECT_TRUE(terminal.still_running_after(200));
     terminal.type("\x03");
@@ -249,7 +190,7 @@ TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
 }
 
 TEST(TwothirdsTerminal, InvalidNumberReportsAtTheTerminal) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     terminal.type("abc\r");
     EXPECT_EQ(terminal.wait_for_exit(10000), 106);

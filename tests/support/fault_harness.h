@@ -1,23 +1,15 @@
 // Runs a built program under the faults that need more than a plain run:
 // an input far larger than the test could hold, standard output on a pipe
 // or terminal that is full before the program starts, and a keyboard
-// break sent at the moment the program waits in a read or a write. Like
-// the process harness, it is test code that talks to the system directly.
+// break sent at the moment the program waits in a read or a write. A front
+// end of the child-process core, like the process harness.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// `pattern` repeated until `bytes` bytes are fed, the last repetition cut
-// short; a piece of plain text is its text once.
-struct InputPiece {
-    std::string pattern;
-    std::size_t bytes;
-};
-
-InputPiece text_piece(std::string text);
+#include "child_process.h"
 
 enum class FaultOutput {
     pipe,

@@ -1,50 +1,33 @@
 #include "process_harness.h"
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "child_process.h"
 
 namespace {
 
 constexpr int run_timeout_ms = 20000;
 
-// Through a runner the program may take a while to start: wine needs
-// up to a few seconds when it has to bring its own services up first, and
-// a SIGINT that comes before the program has taken over the break ends it
-// as an unhandled break. So the interrupt is timed from the moment the
-// program has read all the input on its pipe, which it only does once it
-// runs; with no input to read, from this allowance for the start instead.
-constexpr int runner_start_ms = 4000;
+// Through an emulator or a runner the program may take a while to start:
+// wine needs up to a few seconds when it has to bring its own services up
+// first, and a SIGINT that comes before the program has taken over the
+// break ends it as an unhandled break. So the interrupt is timed from the
+// moment the program has read all the input on its pipe, which it only
+// does once it runs; with no input to read, from this allowance for the
+// start instead.
+constexpr int launcher_start_ms = 4000;
 // Wine hands a SIGINT to the program's console control handler on a thread
 // that it starts for the purpose; the input stays open this long after the
 // signal so that the break, not the end of input, is what the program meets.
-constexpr int runner_break_ms = 1000;
-
-// Bytes written into a pipe that its reader has not taken yet.
-int unread_bytes(int pipe_end) {
-    int count = 0;
-    return ioctl(pipe_end, FIONREAD, &count) == 0 ? count : 0;
-}
-
-using Clock = std::chrono::steady_clock;
-
-int elapsed_ms(Clock::time_point since) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
-
-[[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
+constexpr int launcher_break_ms = 1000;
 
 std::string temporary_file(std::string_view contents) {
     char name[] = "/tmp/harness-XXXXXX";
@@ -71,37 +54,10 @@ std::string read_file(const std::string& name) {
     return contents;
 }
 
-void decode_status(int status, ProgramRun& run) {
-    if (WIFEXITED(status)) {
-        run.exit_status = WEXITSTATUS(status);
-        run.signal = 0;
-    } else {
-        run.exit_status = -1;
-        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    }
-}
-
-// Through a runner the program is the runner's first argument.
-constexpr const char* program_runner = PROGRAM_RUNNER;
-constexpr bool runner_in_use = program_runner[0] != '\0';
-
-std::vector<char*> argument_vector(const std::string& path, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    if (runner_in_use) argv.push_back(const_cast<char*>(program_runner));
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// In the child: runs the program, directly or through the runner, which is
-// looked up on PATH.
-void exec_program(const std::string& path, std::vector<char*>& argv) {
-    if (runner_in_use) {
-        execvp(argv[0], argv.data());
-    } else {
-        execv(path.c_str(), argv.data());
-    }
+int open_for_child(const char* name, int flags) {
+    const int fd = open(name, flags | O_CLOEXEC);
+    if (fd < 0) fail(name);
+    return fd;
 }
 
 }  // namespace
@@ -110,155 +66,112 @@ std::string program_path(std::string_view name) {
     return std::string(PROGRAM_DIR) + "/" + std::string(name) + PROGRAM_SUFFIX;
 }
 
-bool program_runner_in_use() { return runner_in_use; }
-
 bool windows_programs() { return std::string_view(PROGRAM_SUFFIX) == ".exe"; }
 
+const char* skip_reason(Needs what) {
+    const ProgramHost host = program_host();
+    switch (what) {
+    case Needs::real_console:
+        // At a pseudo-terminal wine puts a console of its own between the
+        // program and the terminal, which echoes the typed lines and adds
+        // escape sequences of its own: the exact bytes these cases compare
+        // are not the program's.
+        if (host == ProgramHost::runner) return "needs a real console; wine's console emulation adds echo and escape sequences";
+        return nullptr;
+    case Needs::file_size_limit:
+        if (host == ProgramHost::runner) return "wine itself fails to start under a file-size limit, and Windows has none";
+        return nullptr;
+    case Needs::linux_process:
+        if (host == ProgramHost::runner) return "feeds the native program directly and reads its use of memory from Linux";
+        return nullptr;
+    case Needs::native_calls:
+        if (host == ProgramHost::runner) return "watches the native program's system calls; under wine the calls are wine's own";
+        if (host == ProgramHost::emulator) {
+            return "watches the native program's system calls; under an emulator they are the emulator's, in the host's "
+                   "numbering";
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
 ProgramRun run_program(std::string_view program, std::string_view input, const RunOptions& options) {
-    const std::string path(program);
     std::string input_file;
     std::string output_file;
     if (options.input_kind == InputKind::file) input_file = temporary_file(input);
     if (options.output_kind == OutputKind::file) output_file = temporary_file("");
 
-    int in_pipe[2] = {-1, -1};
-    int out_pipe[2] = {-1, -1};
-    if (options.input_kind == InputKind::pipe && pipe(in_pipe) != 0) fail("pipe");
-    const bool output_on_pipe =
-        options.output_kind == OutputKind::pipe || options.output_kind == OutputKind::broken_pipe;
-    if (output_on_pipe && pipe(out_pipe) != 0) fail("pipe");
-    if (options.output_kind == OutputKind::broken_pipe) {
-        close(out_pipe[0]);  // the reader is gone before the program starts
-        out_pipe[0] = -1;
+    Launch launch;
+    launch.program = std::string(program);
+    launch.arguments = options.arguments;
+    launch.file_size_limit = options.file_size_limit;
+    ChildStreams streams;
+    switch (options.input_kind) {
+    case InputKind::pipe: {
+        const Pipe in = open_pipe();
+        launch.input = in.read_end;
+        streams.to_child = in.write_end;
+        break;
+    }
+    case InputKind::file: launch.input = open_for_child(input_file.c_str(), O_RDONLY); break;
+    case InputKind::closed: break;
+    }
+    switch (options.output_kind) {
+    case OutputKind::pipe:
+    case OutputKind::broken_pipe: {
+        Pipe out = open_pipe();
+        launch.output = out.write_end;
+        // A broken pipe's reader is gone before the program starts.
+        if (options.output_kind == OutputKind::broken_pipe) close_descriptor(out.read_end);
+        streams.from_child = out.read_end;
+        break;
+    }
+    case OutputKind::file: launch.output = open_for_child(output_file.c_str(), O_WRONLY | O_TRUNC); break;
+    case OutputKind::closed: break;
+    case OutputKind::dev_full: launch.output = open_for_child("/dev/full", O_WRONLY); break;
+    case OutputKind::dev_null: launch.output = open_for_child("/dev/null", O_WRONLY); break;
     }
 
-    std::vector<char*> argv = argument_vector(path, options.arguments);
-    const pid_t child = fork();
-    if (child < 0) fail("fork");
-    if (child == 0) {
-        // The program starts with the break and a broken pipe at their
-        // defaults, whatever the suite itself was started with: a break
-        // ignored from the start would rightly stay ignored.
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        switch (options.input_kind) {
-        case InputKind::pipe: dup2(in_pipe[0], 0); break;
-        case InputKind::file: {
-            const int fd = open(input_file.c_str(), O_RDONLY);
-            dup2(fd, 0);
-            close(fd);
-            break;
-        }
-        case InputKind::closed: close(0); break;
-        }
-        switch (options.output_kind) {
-        case OutputKind::pipe:
-        case OutputKind::broken_pipe: dup2(out_pipe[1], 1); break;
-        case OutputKind::file: {
-            const int fd = open(output_file.c_str(), O_WRONLY | O_TRUNC);
-            dup2(fd, 1);
-            close(fd);
-            break;
-        }
-        case OutputKind::closed: close(1); break;
-        case OutputKind::dev_full:
-        case OutputKind::dev_null: {
-            const int fd = open(options.output_kind == OutputKind::dev_full ? "/dev/full" : "/dev/null", O_WRONLY);
-            dup2(fd, 1);
-            close(fd);
-            break;
-        }
-        }
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) {
-            if (fd > 2) close(fd);
-        }
-        if (options.file_size_limit >= 0) {
-            struct rlimit limit {};
-            limit.rlim_cur = static_cast<rlim_t>(options.file_size_limit);
-            limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        exec_program(path, argv);
-        _exit(127);
-    }
+    const pid_t child = start_program(launch);
+    close_descriptor(launch.input);
+    close_descriptor(launch.output);
+    make_non_blocking(streams);
 
-    if (in_pipe[0] >= 0) close(in_pipe[0]);
-    if (out_pipe[1] >= 0) close(out_pipe[1]);
-    int to_child = in_pipe[1];
-    int from_child = out_pipe[0];
-    if (to_child >= 0) fcntl(to_child, F_SETFL, O_NONBLOCK);
-
-    ProgramRun run{};
-    std::size_t fed = 0;
+    InputFeed feed({text_piece(std::string(input))});
+    const bool through_launcher = program_host() != ProgramHost::native;
     bool interrupted = options.interrupt_after_ms < 0;
-    const bool time_from_input = runner_in_use && to_child >= 0 && !input.empty();
+    const bool time_from_input = through_launcher && streams.to_child >= 0 && !input.empty();
     int interrupt_at_ms = -1;  // unknown until the program has read its input
     if (!interrupted && !time_from_input) {
-        interrupt_at_ms = options.interrupt_after_ms + (runner_in_use ? runner_start_ms : 0);
+        interrupt_at_ms = options.interrupt_after_ms + (through_launcher ? launcher_start_ms : 0);
     }
     int input_open_ms = 0;
     const auto start = Clock::now();
-    signal(SIGPIPE, SIG_IGN);
-    while ((to_child >= 0 || from_child >= 0) && elapsed_ms(start) < run_timeout_ms) {
-        if (to_child >= 0 && fed == input.size() && interrupted && elapsed_ms(start) >= input_open_ms) {
-            close(to_child);
-            to_child = -1;
+    while ((streams.to_child >= 0 || streams.from_child >= 0) && elapsed_ms(start) < run_timeout_ms) {
+        if (streams.to_child >= 0 && feed.done() && interrupted && elapsed_ms(start) >= input_open_ms) {
+            close_descriptor(streams.to_child);
             continue;
         }
-        pollfd fds[2];
-        nfds_t count = 0;
-        if (to_child >= 0 && fed < input.size()) fds[count++] = {to_child, POLLOUT, 0};
-        if (from_child >= 0) fds[count++] = {from_child, POLLIN, 0};
-        if (!interrupted && interrupt_at_ms < 0 && fed == input.size() && unread_bytes(to_child) == 0) {
+        if (!interrupted && interrupt_at_ms < 0 && feed.done() && unread_bytes(streams.to_child) == 0) {
             interrupt_at_ms = elapsed_ms(start) + options.interrupt_after_ms;
         }
         if (!interrupted && interrupt_at_ms >= 0 && elapsed_ms(start) >= interrupt_at_ms) {
             kill(child, SIGINT);
             interrupted = true;
-            if (runner_in_use) input_open_ms = elapsed_ms(start) + runner_break_ms;
+            if (through_launcher) input_open_ms = elapsed_ms(start) + launcher_break_ms;
             continue;
         }
-        if (count == 0) {
+        if (!pump(streams, feed, true, 10)) {
             // Only the interrupt is left to wait for, or nothing at all.
             if (interrupted) break;
             usleep(1000);
-            continue;
-        }
-        if (poll(fds, count, 10) < 0 && errno != EINTR) fail("poll");
-        for (nfds_t i = 0; i < count; ++i) {
-            if (fds[i].revents == 0) continue;
-            if (fds[i].fd == to_child) {
-                const ssize_t n =
-                    write(to_child, input.data() + fed, std::min<std::size_t>(input.size() - fed, 1 << 16));
-                if (n > 0) fed += static_cast<std::size_t>(n);
-                if (n < 0 && errno != EAGAIN) fed = input.size();  // the child stopped reading
-            } else {
-                char block[65536];
-                const ssize_t n = read(from_child, block, sizeof block);
-                if (n > 0) {
-                    run.output.append(block, static_cast<std::size_t>(n));
-                } else if (n == 0 || errno != EAGAIN) {
-                    close(from_child);
-                    from_child = -1;
-                }
-            }
         }
     }
-    if (to_child >= 0) close(to_child);
-    if (from_child >= 0) close(from_child);
+    close_descriptor(streams.to_child);
+    close_descriptor(streams.from_child);
 
-    int status = 0;
-    while (true) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) break;
-        if (elapsed_ms(start) >= run_timeout_ms) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            break;
-        }
-        usleep(1000);
-    }
-    decode_status(status, run);
+    const ChildEnd end = wait_for_child(child, start, run_timeout_ms);
+    ProgramRun run{std::move(streams.received), exit_status_of(end.status), signal_of(end.status)};
     if (!output_file.empty()) {
         run.output = read_file(output_file);
         unlink(output_file.c_str());
@@ -274,7 +187,6 @@ ProgramRun run_with_pipes(std::string_view program, std::string_view input, cons
 }
 
 TerminalSession::TerminalSession(std::string_view program) {
-    const std::string path(program);
     struct termios settings {};
     settings.c_iflag = ICRNL;
     settings.c_oflag = 0;  // no output post-processing: bytes arrive as written
@@ -285,40 +197,37 @@ TerminalSession::TerminalSession(std::string_view program) {
     settings.c_cc[VMIN] = 1;
     cfsetispeed(&settings, B38400);
     cfsetospeed(&settings, B38400);
-    std::vector<char*> argv = argument_vector(path, {});
-    const pid_t child = forkpty(&master_, nullptr, &settings, nullptr);
-    if (child < 0) fail("forkpty");
-    if (child == 0) {
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        exec_program(path, argv);
-        _exit(127);
-    }
-    child_ = child;
+    Terminal terminal = open_terminal(settings);
+    Launch launch;
+    launch.program = std::string(program);
+    launch.terminal = terminal.program_side;
+    child_ = start_program(launch);
+    close_descriptor(terminal.program_side);
+    control_ = terminal.control;
 }
 
 TerminalSession::~TerminalSession() {
     if (status_ == -2 && child_ > 0) {
-        kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
+        ChildEnd end;
+        kill_child(child_, end);
     }
-    if (master_ >= 0) close(master_);
+    close_descriptor(control_);
 }
 
 void TerminalSession::type(std::string_view bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write(control_, bytes.data() + done, bytes.size() - done);
         if (n < 0) fail("write to terminal");
         done += static_cast<std::size_t>(n);
     }
 }
 
 void TerminalSession::drain(int timeout_ms) {
-    pollfd fd{master_, POLLIN, 0};
+    pollfd fd{control_, POLLIN, 0};
     if (poll(&fd, 1, timeout_ms) <= 0) return;
     char block[4096];
-    const ssize_t n = read(master_, block, sizeof block);
+    const ssize_t n = read(control_, block, sizeof block);
     if (n > 0) output_.append(block, static_cast<std::size_t>(n));
 }
 
@@ -332,9 +241,9 @@ bool TerminalSession::still_running_after(int ms) {
     const auto start = Clock::now();
     while (elapsed_ms(start) < ms) {
         drain(10);
-        int status = 0;
-        if (waitpid(child_, &status, WNOHANG) == child_) {
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ChildEnd end;
+        if (child_ended(child_, end)) {
+            status_ = exit_status_of(end.status);
             return false;
         }
     }
@@ -345,12 +254,11 @@ int TerminalSession::wait_for_exit(int timeout_ms) {
     const auto start = Clock::now();
     while (status_ == -2) {
         drain(5);
-        int status = 0;
-        if (waitpid(child_, &status, WNOHANG) == child_) {
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ChildEnd end;
+        if (child_ended(child_, end)) {
+            status_ = exit_status_of(end.status);
         } else if (elapsed_ms(start) >= timeout_ms) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
+            kill_child(child_, end);
             status_ = -3;
         }
     }

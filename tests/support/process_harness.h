@@ -11,15 +11,23 @@
 // PROGRAM_DIR and PROGRAM_SUFFIX when they are run through a runner.
 std::string program_path(std::string_view name);
 
-// True when the programs run through PROGRAM_RUNNER (wine for the .exe
-// files of the Windows build) rather than directly. A test that needs a
-// real terminal, or that looks at the native program's system calls, is
-// skipped then.
-bool program_runner_in_use();
-
 // True when the programs under test are Windows .exe files, whose failures
 // carry Win32 error codes (GetLastError) instead of errno numbers.
 bool windows_programs();
+
+// What a test needs of the way the programs are started that the program
+// alone does not give.
+enum class Needs {
+    real_console,     // its exact bytes at a pseudo-terminal
+    file_size_limit,  // a file-size limit set on the program
+    linux_process,    // a Linux process fed directly, its memory use read from Linux
+    native_calls,     // its own system calls seen from outside (strace, /proc/PID/syscall)
+};
+
+// Why a test that needs `what` cannot run here, with the programs started
+// directly, under an emulator (qemu-user) or through a runner (wine); or
+// nullptr when it can. A test that is skipped says this reason.
+const char* skip_reason(Needs what);
 
 struct ProgramRun {
     std::string output;  // every byte written to standard output
@@ -35,8 +43,9 @@ struct RunOptions {
     OutputKind output_kind = OutputKind::pipe;
     long file_size_limit = -1;    // bytes; -1 leaves the limit alone
     int interrupt_after_ms = -1;  // send SIGINT this long after the start, input kept open till then
-                                  // (through a runner: after the program has read all its input
-                                  // from the pipe, or after a start-up allowance if there is none)
+                                  // (through an emulator or a runner: after the program has read all
+                                  // its input from the pipe, or after a start-up allowance if there
+                                  // is none)
     std::vector<std::string> arguments;
 };
 
@@ -71,7 +80,7 @@ public:
 
 private:
     void drain(int timeout_ms);
-    int master_ = -1;
+    int control_ = -1;
     int child_ = -1;
     int status_ = -2;
     std::string output_;

@@ -1,0 +1,17 @@
+# After a CTest run: lists the skipped tests with their reasons, as the
+# tests recorded them in SKIPS (see support/skip_record.cpp).
+if(NOT EXISTS "${SKIPS}")
+    return()
+endif()
+file(STRINGS "${SKIPS}" lines)
+if(NOT lines)
+    return()
+endif()
+list(SORT lines)
+list(REMOVE_DUPLICATES lines)
+list(LENGTH lines count)
+set(text "\n${count} skipped, and why:")
+foreach(line IN LISTS lines)
+    string(APPEND text "\n  ${line}")
+endforeach()
+message(NOTICE "${text}")
