@@ -1,9 +1,14 @@
 # After a CTest run: lists the skipped tests with their reasons, as the
 # tests recorded them in SKIPS (see support/skip_record.cpp).
+cmake_policy(VERSION 3.25)
 if(NOT EXISTS "${SKIPS}")
     return()
 endif()
-file(STRINGS "${SKIPS}" lines)
+file(READ "${SKIPS}" content)
+# One list item a line: a semicolon in a reason would split it.
+string(REPLACE ";" "," content "${content}")
+string(REPLACE "\n" ";" lines "${content}")
+list(REMOVE_ITEM lines "")
 if(NOT lines)
     return()
 endif()

@@ -18,13 +18,21 @@ class SkipRecorder : public testing::EmptyTestEventListener {
 public:
     explicit SkipRecorder(const char* file) : file_(file) {}
 
+    // The test's name is only at hand once it has ended: a listener that
+    // asked for it while a result is being added would wait on the lock the
+    // adding holds.
     void OnTestPartResult(const testing::TestPartResult& result) override {
         if (!result.skipped()) return;
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string line = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "(set-up)";
-        line += ": ";
-        for (const char* c = result.message(); *c != '\0'; ++c) line += *c == '\n' ? ' ' : *c;
-        line += '\n';
+        skipped_ = true;
+        for (const char* c = result.message(); *c != '\0'; ++c) reason_ += *c == '\n' ? ' ' : *c;
+    }
+
+    void OnTestEnd(const testing::TestInfo& test) override {
+        if (!skipped_) return;
+        const std::string line = std::string(test.test_suite_name()) + "." + test.name() + ": " +
+                                 (reason_.empty() ? "no reason given" : reason_) + "\n";
+        skipped_ = false;
+        reason_.clear();
         // One write per line, appended, so that tests that run at once do
         // not mix their lines.
         const int fd = open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -36,6 +44,8 @@ public:
 
 private:
     std::string file_;
+    bool skipped_ = false;
+    std::string reason_;
 };
 
 const bool recorder_installed = [] {
