@@ -86,8 +86,7 @@ TEST(PairvalueProgram, OverflowAndInvalidNumbersEndWithTheirReportsOnly) {
     EXPECT_EQ(too_large.exit_status, 106);  // out of range on input is 106, never 205
 
     // One failing statement always gives one location; two give two.
-    EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1E20 5\r\n").output).location,
-              report_in(overflow.output).location);
+    EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1E20 5\r\n").output).location, report_in(overflow.output).location);
     EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1 x\r\n").output).location, report_in(invalid.output).location);
     EXPECT_NE(report_in(overflow.output).location, report_in(invalid.output).location);
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <termios.h>
 #include <sys/types.h>
+#include <termios.h>
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,7 +57,7 @@ struct Launch {
     // A pseudo-terminal's program side: it becomes the controlling terminal
     // and all three standard streams, in place of input and output.
     int terminal = -1;
-    long file_size_limit = -1;  // bytes; -1 leaves the limit alone
+    long file_size_limit = -1;       // bytes; -1 leaves the limit alone
     bool interrupt_ignored = false;  // SIGINT ignored from the start, as for a background job
 };
 

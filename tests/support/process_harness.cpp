@@ -76,18 +76,23 @@ const char* skip_reason(Needs what) {
         // program and the terminal, which echoes the typed lines and adds
         // escape sequences of its own: the exact bytes these cases compare
         // are not the program's.
-        if (host == ProgramHost::runner) return "needs a real console: wine's console emulation adds echo and escape sequences";
+        if (host == ProgramHost::runner)
+            return "needs a real console: wine's console emulation adds echo and escape sequences";
         return nullptr;
     case Needs::file_size_limit:
-        if (host == ProgramHost::runner) return "wine itself fails to start under a file-size limit, and Windows has none";
+        if (host == ProgramHost::runner)
+            return "wine itself fails to start under a file-size limit, and Windows has none";
         return nullptr;
     case Needs::linux_process:
-        if (host == ProgramHost::runner) return "feeds the native program directly and reads its use of memory from Linux";
+        if (host == ProgramHost::runner)
+            return "feeds the native program directly and reads its use of memory from Linux";
         return nullptr;
     case Needs::native_calls:
-        if (host == ProgramHost::runner) return "watches the native program's system calls, and under wine the calls are wine's own";
+        if (host == ProgramHost::runner)
+            return "watches the native program's system calls, and under wine the calls are wine's own";
         if (host == ProgramHost::emulator) {
-            return "watches the native program's system calls, and under an emulator they are the emulator's, in the host's "
+            return "watches the native program's system calls, and under an emulator they are the emulator's, in the "
+                   "host's "
                    "numbering";
         }
         return nullptr;
