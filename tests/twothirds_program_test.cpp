@@ -74,8 +74,6 @@ TEST(TwothirdsProgram, ResultsFromAndIntoRegularFiles) {
     }
 }
 
-std::string location_in(const std::string& output) { return report_in(output).location; }
-
 TEST(TwothirdsProgram, InvalidNumbersEndWithReport106AndNoResult) {
     for (const char* input : {"abc\r\n", "12abc\r\n", "2147483648\r\n", "-2147483649\r\n", "$100000000\r\n", "12.5\r\n",
                               "--5\r\n", "$\r\n", "9\x7f\r\n", "9\xff\r\n"}) {
@@ -83,14 +81,14 @@ TEST(TwothirdsProgram, InvalidNumbersEndWithReport106AndNoResult) {
         const ProgramRun run = run_with_pipes(twothirds, input);
         EXPECT_EQ(run.exit_status, 106);
         EXPECT_EQ(run.output.substr(0, 18), "Runtime error 106 ");
-        EXPECT_EQ(location_in(run.output).size(), 9u) << run.output;
+        EXPECT_EQ(report_in(run.output).location.size(), 9u) << run.output;
     }
 }
 
 TEST(TwothirdsProgram, ReportLocationIsTheSameInEveryRun) {
     const ProgramRun first = run_with_pipes(twothirds, "abc\r\n");
     const ProgramRun again = run_with_pipes(twothirds, "xyz\r\n");
-    EXPECT_EQ(location_in(first.output), location_in(again.output));
+    EXPECT_EQ(report_in(first.output).location, report_in(again.output).location);
 
     // A failed read of a closed standard input is reported by the same
     // statement's check, so at the same place.
@@ -104,7 +102,7 @@ TEST(TwothirdsProgram, ReportLocationIsTheSameInEveryRun) {
     char expected_start[32];
     std::snprintf(expected_start, sizeof expected_start, "Runtime error %03d ", read_error);
     EXPECT_EQ(read_failure.output.substr(0, 18), expected_start);
-    EXPECT_EQ(location_in(read_failure.output), location_in(first.output));
+    EXPECT_EQ(report_in(read_failure.output).location, report_in(first.output).location);
 }
 
 // What the documented look-up prints for a location: the function, then
@@ -131,7 +129,7 @@ int line_number_of(const char* needle, int occurrence) {
 
 TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
     const ProgramRun run = run_with_pipes(twothirds, "abc\r\n");
-    const std::string line = source_line_of(location_in(run.output));
+    const std::string line = source_line_of(report_in(run.output).location);
     const std::string expected = "twothirds/main.cpp:" + std::to_string(line_number_of("check_io();", 1));
     EXPECT_NE(line.find(expected), std::string::npos) << line;
 }
