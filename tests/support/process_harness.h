@@ -1,6 +1,7 @@
 // Runs a built program as a child process, with its standard streams on
 // pipes, regular files, devices or a pseudo-terminal, and collects what it
-// wrote and how it ended. The only test code that talks to the system.
+// wrote and how it ended: the plain front end of the child-process core
+// (child_process.h), and the terminal session.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 #include <vector>
 
 // Where the build put the programs (build/bin), or the programs named by
-// PROGRAM_DIR and PROGRAM_SUFFIX when they are run through a runner.
+// PROGRAM_DIR and PROGRAM_SUFFIX when they are run through a runner or
+// come from another build.
 std::string program_path(std::string_view name);
 
 // True when the programs under test are Windows .exe files, whose failures
