@@ -52,6 +52,8 @@ std::uint16_t platform_close(std::uint16_t) { return 0; }
 
 bool platform_is_character_device(std::uint16_t handle) { return handle == 1 && platform_script.output_is_device; }
 
+bool platform_is_terminal(std::uint16_t handle) { return platform_is_lf_terminal(handle); }
+
 bool platform_is_lf_terminal(std::uint16_t handle) { return handle == 0 && platform_script.input_is_lf_terminal; }
 
 void platform_take_over_events(BreakHook, FaultHook) { platform_script.events_taken = true; }

@@ -81,9 +81,16 @@ void write_report() {
     platform_exit(static_cast<std::uint8_t>(exit_code & 0xFF));
 }
 
-void on_break() {
-    if (ending) return;  // the ending is already under way and finishes by itself
-    end_run(exit_break);
+void on_break(bool write_given_up) {
+    if (!ending) end_run(exit_break);
+    // The ending is already under way. Met at any other moment, the break
+    // lets it finish by itself; but a write of the ending that the break
+    // gave up leaves it unable to finish as it began, so the run ends here,
+    // with 255 and nothing more written.
+    if (write_given_up) {
+        platform_give_back_events();
+        platform_exit(static_cast<std::uint8_t>(exit_break));
+    }
 }
 
 void on_divide_fault(const void* fault_point) {

@@ -13,12 +13,14 @@ namespace console_runtime {
 // TransferResult, the outcome of one read or write, is raw_stream.h's.
 
 // One system read of at most `capacity` bytes. A count of 0 with no error
-// means end of input.
+// means end of input (at a terminal: the user's end-of-input key).
 TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity);
 
-// One system write. A write interrupted by the keyboard break is carried
-// through to its end, so that the bytes of a block reach the stream once;
-// any other short write is reported as it is.
+// One system write; a short write is reported as it is, and nothing is
+// ever written twice. The keyboard break gives a write up: one that waits
+// for the stream when the break comes, or one that would have to wait
+// after the break has come, takes nothing more, and the break hook is told
+// so. The bytes the stream had not taken are dropped.
 TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count);
 
 // Closes a system handle; 0 or the system's error number.
@@ -28,14 +30,20 @@ std::uint16_t platform_close(std::uint16_t handle);
 // terminal, the null device, /dev/full.
 bool platform_is_character_device(std::uint16_t handle);
 
+// True when the handle is a terminal or console that a person types into.
+bool platform_is_terminal(std::uint16_t handle);
+
 // True when the handle is a terminal whose driver ends each typed line with
 // LF alone, so that the run time has to supply the CR itself.
 bool platform_is_lf_terminal(std::uint16_t handle);
 
 // The three outside events of a run. The break hook runs in ordinary
-// context, never inside a signal handler; the fault hook receives the
-// address of the faulting instruction and must not return.
-using BreakHook = void (*)();
+// context, never inside a signal handler, and learns whether the break
+// gave up a write; the fault hook receives the address of the faulting
+// instruction and must not return. Only a real divide fault reaches the
+// fault hook: the signal sent from outside meets the handling the process
+// started with.
+using BreakHook = void (*)(bool write_given_up);
 using FaultHook = void (*)(const void* fault_point);
 
 void platform_take_over_events(BreakHook on_break, FaultHook on_divide_fault);

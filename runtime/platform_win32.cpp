@@ -2,6 +2,7 @@
 // system headers, makes system calls or looks at GetLastError.
 
 #include "platform.h"
+#include "win32_error.h"
 
 #include <console_runtime/errors.h>
 
@@ -25,19 +26,27 @@ namespace {
 // ending, and it must find the output buffer whole, so the two threads
 // settle who does it through read_state:
 //
-// - While the main thread waits in a read it touches nothing of the run
-//   time, so the handler may end the run itself, right there: it takes the
-//   wait over (waiting_in_read to break_owns_run), and the main thread,
-//   should its read return after all, parks until the process is gone.
+// - While the main thread waits in a read or a write it touches nothing of
+//   the run time (a write's bytes have left the buffer already), so the
+//   handler may end the run itself, right there: it takes the wait over
+//   (waiting_in_call to break_owns_run), and the main thread, should its
+//   call return after all, parks until the process is gone. A write taken
+//   over that way is given up: the process ends with the write where it
+//   stands, and the bytes the stream had not taken are dropped.
 // - At any other time the handler only notes the break and returns; the
 //   main thread acts on it at the next edge of a read or a write, in
 //   ordinary context, as the POSIX layer does.
+// - A further break while the ending of a break is under way on a handler
+//   thread ends the process at once, so that an ending stalled in a write
+//   to a reader that has stopped reading can still be broken off.
 //
 // Leaving the wait is a compare-and-exchange on both sides, so exactly one
 // of them wins it.
-enum ReadState : int { running = 0, waiting_in_read = 1, break_owns_run = 2 };
+enum ReadState : int { running = 0, waiting_in_call = 1, break_owns_run = 2 };
 
 std::atomic<int> read_state{running};
+std::atomic<bool> waiting_call_is_write{false};
+std::atomic<bool> break_thread_writing{false};  // the ending of a break is in a write on the handler's thread
 std::atomic<bool> break_pending{false};
 
 BreakHook break_hook = nullptr;
@@ -57,22 +66,10 @@ bool events_taken = false;
 constexpr DWORD console_break_grace_ms = 500;
 constexpr DWORD poll_interval_ms = 5;
 
-// The Win32 error codes 19 to 31 (ERROR_WRITE_PROTECT to ERROR_GEN_FAILURE)
-// are the thirteen device conditions, in the order of condition numbers 0
-// to 12; they become the run-time errors 150 to 162.
-constexpr DWORD first_device_error = ERROR_WRITE_PROTECT;
-constexpr DWORD last_device_error = ERROR_GEN_FAILURE;
+static_assert(ERROR_WRITE_PROTECT == first_device_error_code && ERROR_GEN_FAILURE == last_device_error_code,
+              "the thirteen device conditions");
 
-static_assert(ERROR_WRITE_PROTECT == 19 && ERROR_GEN_FAILURE == 31, "the thirteen device conditions");
-
-std::uint16_t error_number(DWORD code) {
-    if (code >= first_device_error && code <= last_device_error) {
-        return static_cast<std::uint16_t>(first_device_failure + (code - first_device_error));
-    }
-    // Every Win32 error code fits in 16 bits; anything wider must still
-    // read as a failure, never as 0.
-    return code > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(code);
-}
+std::uint16_t error_number(DWORD code) { return win32_error_number(code); }
 
 HANDLE system_handle(std::uint16_t handle) {
     switch (handle) {
@@ -89,28 +86,29 @@ bool is_console(HANDLE handle) {
 }
 
 void act_on_break() {
-    if (break_pending.load() && break_hook != nullptr) break_hook();
+    if (break_pending.load() && break_hook != nullptr) break_hook(false);
 }
 
-// The handler has taken the run over while this thread waited in a read:
+// The handler has taken the run over while this thread waited in a call:
 // stay out of its way until the process ends, or until it hands the run
 // back because the ending was already under way.
 void park_while_break_owns_run() {
     while (read_state.load() == break_owns_run) Sleep(poll_interval_ms);
 }
 
-// Enters the wait of a read. False when a break came first and this thread
-// is now to act on it (or has been parked and released).
-bool enter_read() {
-    read_state.store(waiting_in_read);
+// Enters the wait of a read or a write. False when a break came first and
+// this thread is now to act on it (or has been parked and released).
+bool enter_call(bool is_write) {
+    waiting_call_is_write.store(is_write);
+    read_state.store(waiting_in_call);
     if (!break_pending.load()) return true;
-    int expected = waiting_in_read;
+    int expected = waiting_in_call;
     if (!read_state.compare_exchange_strong(expected, running)) park_while_break_owns_run();
     return false;
 }
 
-void leave_read() {
-    int expected = waiting_in_read;
+void leave_call() {
+    int expected = waiting_in_call;
     if (!read_state.compare_exchange_strong(expected, running)) park_while_break_owns_run();
 }
 
@@ -123,13 +121,15 @@ void wait_for_console_break() {
 BOOL WINAPI on_console_control(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // close, log-off: the default
     break_pending.store(true);
-    int expected = waiting_in_read;
+    int expected = waiting_in_call;
     if (read_state.compare_exchange_strong(expected, break_owns_run)) {
-        // The main thread waits in a read and touches nothing: end the run
-        // from here. The hook only returns when the ending is already
-        // under way on the main thread, which then goes on with it.
-        break_hook();
+        // The main thread waits in a call and touches nothing: end the run
+        // from here. The hook only returns when the ending is already under
+        // way on the main thread and no write was given up.
+        break_hook(waiting_call_is_write.load());
         read_state.store(running);
+    } else if (expected == break_owns_run && break_thread_writing.load()) {
+        break_hook(true);  // the ending of an earlier break, stalled in a write: it ends here
     }
     return TRUE;
 }
@@ -146,7 +146,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception) {
 }  // namespace
 
 TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity) {
-    if (!enter_read()) {
+    if (!enter_call(false)) {
         act_on_break();
         return {0, 0};  // only reached once the ending has begun
     }
@@ -154,7 +154,7 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
     DWORD received = 0;
     const BOOL done = ReadFile(stream, bytes, capacity, &received, nullptr);
     const DWORD failure = done ? ERROR_SUCCESS : GetLastError();
-    leave_read();
+    leave_call();
     if (received == 0 && (done || failure == ERROR_OPERATION_ABORTED) && is_console(stream)) {
         wait_for_console_break();
     }
@@ -166,12 +166,21 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
 }
 
 TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count) {
-    // The break handler runs on its own thread and never cuts a write
-    // short, so one call carries the block through.
+    // The ending of a break, carried out on the handler's thread, writes
+    // straight through; the main thread is parked or still in its own call.
+    const bool on_break_thread = read_state.load() == break_owns_run;
+    // A break that came first ends a running run here. In the ending it
+    // lets the write go ahead, and the write is then no longer open to the
+    // handler: the ending finishes as it began.
+    const bool waiting = !on_break_thread && enter_call(true);
+    if (!on_break_thread && !waiting) act_on_break();
     DWORD taken = 0;
+    if (on_break_thread) break_thread_writing.store(true);
     const BOOL done = WriteFile(system_handle(handle), bytes, count, &taken, nullptr);
     const std::uint16_t failure = done ? std::uint16_t{0} : error_number(GetLastError());
-    act_on_break();
+    break_thread_writing.store(false);
+    if (waiting) leave_call();
+    if (!on_break_thread) act_on_break();
     return {static_cast<std::uint16_t>(taken), failure};
 }
 
@@ -182,6 +191,11 @@ std::uint16_t platform_close(std::uint16_t handle) {
 
 bool platform_is_character_device(std::uint16_t handle) { return GetFileType(system_handle(handle)) == FILE_TYPE_CHAR; }
 
+// Ctrl-Z then Enter at the start of a line is the console's end-of-input
+// key: the read delivers no bytes (typed later in a line, the byte 0x1A
+// reaches the channel itself).
+bool platform_is_terminal(std::uint16_t handle) { return is_console(system_handle(handle)); }
+
 // A console delivers each typed line with CR LF already.
 bool platform_is_lf_terminal(std::uint16_t) { return false; }
 
@@ -189,6 +203,7 @@ void platform_take_over_events(BreakHook on_break, FaultHook on_divide) {
     break_hook = on_break;
     divide_fault_hook = on_divide;
     break_pending.store(false);
+    break_thread_writing.store(false);
     read_state.store(running);
 
     // Device-level failures: no message box asks the user to retry; the

@@ -103,6 +103,16 @@ TransferResult write_waiting(TextChannel& channel, std::uint16_t& offered) {
     return platform_write(channel.handle, channel.buffer, offered);
 }
 
+// At a terminal an empty read is the user's end-of-input key, not the end
+// of a file: it ends the input for good, exactly as eof_mark does. The mark
+// goes into the buffer, where every later scan stops without asking the
+// system again, so that nobody has to press the key twice and a line typed
+// after it is never taken for the program's input.
+void end_typed_input(TextChannel& channel) {
+    channel.buffer[0] = eof_mark;
+    channel.buffer_end = 1;
+}
+
 }  // namespace
 
 void bind_channel(TextChannel& channel, const char* name) {
@@ -145,7 +155,13 @@ std::uint16_t open_standard(TextChannel& channel) {
     if (channel.mode == mode_input) {
         channel.handle = standard_input_handle;
         // A terminal that ends typed lines with LF alone gets its CR added.
-        channel.transfer_op = platform_is_lf_terminal(standard_input_handle) ? read_console_block : read_block;
+        if (platform_is_lf_terminal(standard_input_handle)) {
+            channel.transfer_op = read_console_block;
+        } else if (platform_is_terminal(standard_input_handle)) {
+            channel.transfer_op = read_crlf_console_block;
+        } else {
+            channel.transfer_op = read_block;
+        }
         channel.flush_op = nullptr;
     } else {
         channel.handle = standard_output_handle;
@@ -178,13 +194,25 @@ std::uint16_t read_console_block(TextChannel& channel) {
         return result.error;
     }
     std::uint16_t count = result.count;
-    if (count > 0 && channel.buffer[count - 1] == line_feed) {
+    if (count == 0) {
+        end_typed_input(channel);
+        return 0;
+    }
+    if (channel.buffer[count - 1] == line_feed) {
         channel.buffer[count - 1] = carriage_return;
         channel.buffer[count] = line_feed;
         ++count;
     }
     channel.buffer_end = count;
     return 0;
+}
+
+std::uint16_t read_crlf_console_block(TextChannel& channel) {
+    const TransferResult result = platform_read(channel.handle, channel.buffer, channel.buffer_size);
+    channel.position = 0;
+    channel.buffer_end = result.error == 0 ? result.count : 0;
+    if (result.error == 0 && result.count == 0) end_typed_input(channel);
+    return result.error;
 }
 
 std::uint16_t write_device_block(TextChannel& channel) {

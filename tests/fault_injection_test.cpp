@@ -259,53 +259,73 @@ struct BreakCase {
     const std::string* program;
     std::string input;
     FaultOutput output;
+    bool output_filled;
     WaitingIn waiting_in;
     bool ignored;
     int status;
-    std::string written;
+    std::string written;  // what reaches the stream: exactly, or at most a first part of it
+    bool part_allowed;    // a terminal may take a few bytes of a write it then holds up
     const char* why;
 };
 
-// The break is noted when it comes and acted on when the read or write it
-// met is over: a waiting read ends at once, a write first delivers its
-// bytes, once. Then the run ends with 255, unless it was already ending.
+// The break is noted when it comes. A waiting read ends at once, and the
+// run ends with 255, writing out what it had written. A write that waits
+// for a stream nobody reads (a full pipe, a terminal whose output is not
+// read) is given up at once: the bytes the stream had not taken are
+// dropped, nothing is written twice, and the run ends with 255 also when
+// it was ending already. The output is held unread for two seconds after
+// the break, so a program still waiting on it would be seen.
 TEST(KeyboardBreak, InAReadAndInAWrite) {
     if (const char* why = skip_reason(Needs::native_calls)) GTEST_SKIP() << why;
     if (!waiting_call_visible()) GTEST_SKIP() << "needs /proc to see the read or write a program waits in";
+    const auto pipe = FaultOutput::pipe;
+    const auto terminal = FaultOutput::terminal;
+    const auto read = WaitingIn::read;
+    const auto write = WaitingIn::write;
     const BreakCase cases[] = {
-        {&twothirds, "", FaultOutput::pipe, WaitingIn::read, false, 255, "", "waiting for the number: nothing written"},
-        {&pairvalue, "", FaultOutput::pipe, WaitingIn::read, false, 255, "", "waiting for the first number"},
-        {&pairvalue, "5 3\r\n", FaultOutput::pipe, WaitingIn::read, false, 255, "56.000\r\n",
+        {&twothirds, "", pipe, false, read, false, 255, "", false, "waiting for the number: nothing written"},
+        {&pairvalue, "", pipe, false, read, false, 255, "", false, "waiting for the first number"},
+        {&pairvalue, "5 3\r\n", pipe, false, read, false, 255, "56.000\r\n", false,
          "waiting for the closing line: the ending writes the result out"},
-        {&pairvalue, "5 3\r\n", FaultOutput::terminal, WaitingIn::read, false, 255, "56.000\r\n",
+        {&pairvalue, "5 3\r\n", terminal, false, read, false, 255, "56.000\r\n", false,
          "waiting for the closing line at a terminal, which had the line already"},
-        {&twothirds, "", FaultOutput::pipe, WaitingIn::read, true, 0, "0\r\n",
+        {&twothirds, "", pipe, false, read, true, 0, "0\r\n", false,
          "a break ignored when the run starts stays ignored: the end of input gives 0"},
-        {&pairvalue, "", FaultOutput::pipe, WaitingIn::read, true, 0, "0.000\r\n", "the same for pairvalue"},
-        {&twothirds, "5\r\n", FaultOutput::terminal, WaitingIn::write, false, 255, "3\r\n",
-         "the line end's write to a full terminal: the line arrives once, then 255"},
-        {&pairvalue, "5 3\r\n\r\n", FaultOutput::terminal, WaitingIn::write, false, 255, "56.000\r\n",
+        {&pairvalue, "", pipe, false, read, true, 0, "0.000\r\n", false, "the same for pairvalue"},
+        {&pairvalue, "5 3\r\n", pipe, true, read, false, 255, "", false,
+         "waiting for the closing line, the result still to go to a full pipe: the ending does not wait for room"},
+        {&twothirds, "5\r\n", terminal, true, write, false, 255, "3\r\n", true,
+         "the line end's write to a full terminal is given up"},
+        {&pairvalue, "5 3\r\n\r\n", terminal, true, write, false, 255, "56.000\r\n", true,
          "the same; the closing line is not waited for"},
-        {&twothirds, "5\r\n", FaultOutput::pipe, WaitingIn::write, false, 0, "3\r\n",
-         "the ending's write to a full pipe: the ending was under way, and it finishes as it began"},
-        {&pairvalue, "5 3\r\n\r\n", FaultOutput::pipe, WaitingIn::write, false, 0, "56.000\r\n",
-         "the same for pairvalue"},
+        {&twothirds, "5\r\n", pipe, true, write, false, 255, "", false,
+         "the ending's write to a full pipe is given up: the pipe takes a block whole or not at all"},
+        {&pairvalue, "5 3\r\n\r\n", pipe, true, write, false, 255, "", false, "the same for pairvalue"},
     };
     for (const BreakCase& c : cases) {
         SCOPED_TRACE(c.why);
         FaultOptions options;
         options.input = {text_piece(c.input)};
         options.output = c.output;
-        options.output_filled = c.waiting_in == WaitingIn::write;
+        options.output_filled = c.output_filled;
         options.interrupt_when_waiting_in = c.waiting_in;
         options.interrupt_ignored = c.ignored;
+        options.held_after_interrupt_ms = 2000;
         options.timeout_ms = 20000;
         const FaultRun run = run_with_faults(*c.program, options);
         EXPECT_TRUE(run.interrupted);
         EXPECT_FALSE(run.timed_out);
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.exit_status, c.status);
-        EXPECT_EQ(run.output, c.written);
+        // An ignored break: the run ends at the end of its input instead.
+        if (!c.ignored) {
+            EXPECT_LT(run.ended_after_interrupt_ms, 1000);
+        }
+        if (c.part_allowed) {
+            EXPECT_EQ(c.written.substr(0, run.output.size()), run.output);
+        } else {
+            EXPECT_EQ(run.output, c.written);
+        }
     }
 }
 

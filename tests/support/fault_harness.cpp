@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,12 @@ bool waiting_in(pid_t child, WaitingIn call) {
     if (call == WaitingIn::read) return number == SYS_read && descriptor == "0x0";
     if (call == WaitingIn::write) return number == SYS_write && descriptor == "0x1";
     return false;
+}
+
+// Whether the child has ended, leaving it to be reaped later.
+bool has_ended(pid_t child) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
 }
 
 // Writes filler until the pipe or terminal takes no more, and gives the
@@ -73,7 +80,8 @@ FaultRun run_with_faults(std::string_view program, const FaultOptions& options) 
     close_descriptor(launch.output);
     make_non_blocking(streams);
 
-    FaultRun run{"", -1, 0, false, false, 0, 0};
+    FaultRun run{"", -1, 0, false, false, 0, 0, -1};
+    int interrupt_ms = 0;
     InputFeed feed(options.input);
     const bool interrupting = options.interrupt_when_waiting_in != WaitingIn::nothing;
     bool output_held = options.output_filled;
@@ -85,8 +93,14 @@ FaultRun run_with_faults(std::string_view program, const FaultOptions& options) 
         if (interrupting && !run.interrupted && input_taken && waiting_in(child, options.interrupt_when_waiting_in)) {
             kill(child, SIGINT);
             run.interrupted = true;
+            interrupt_ms = elapsed_ms(start);
         }
-        if (output_held && (interrupting ? run.interrupted : waiting_in(child, WaitingIn::write))) output_held = false;
+        if (run.interrupted && run.ended_after_interrupt_ms < 0 && has_ended(child)) {
+            run.ended_after_interrupt_ms = elapsed_ms(start) - interrupt_ms;
+        }
+        const bool hold_over = run.interrupted && (run.ended_after_interrupt_ms >= 0 ||
+                                                   elapsed_ms(start) - interrupt_ms >= options.held_after_interrupt_ms);
+        if (output_held && (interrupting ? hold_over : waiting_in(child, WaitingIn::write))) output_held = false;
         if (streams.to_child >= 0 && feed.done() && (!interrupting || run.interrupted)) {
             close_descriptor(streams.to_child);
         }
@@ -98,6 +112,9 @@ FaultRun run_with_faults(std::string_view program, const FaultOptions& options) 
     const ChildEnd end = wait_for_child(child, start, options.timeout_ms);
     run.timed_out = end.timed_out;
     run.elapsed_ms = elapsed_ms(start);
+    if (run.interrupted && run.ended_after_interrupt_ms < 0) {
+        run.ended_after_interrupt_ms = run.elapsed_ms - interrupt_ms;
+    }
     run.max_resident_kb = end.usage.ru_maxrss;
     if (!run.timed_out) run.exit_status = exit_status_of(end.status);
     run.signal = signal_of(end.status);

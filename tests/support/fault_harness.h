@@ -29,6 +29,10 @@ struct FaultOptions {
     // input stays open.
     WaitingIn interrupt_when_waiting_in = WaitingIn::nothing;
     bool interrupt_ignored = false;  // start the program with SIGINT ignored, as a background job
+    // With the output filled and an interrupt: keep the output unread this
+    // long after the interrupt, or until the program has ended if that
+    // comes first, so that a write still waiting keeps the program waiting.
+    int held_after_interrupt_ms = 0;
     int timeout_ms = 60000;          // then the program is killed and the run fails
 };
 
@@ -40,6 +44,7 @@ struct FaultRun {
     bool interrupted;      // SIGINT was sent
     long max_resident_kb;  // the program's peak resident memory
     int elapsed_ms;
+    int ended_after_interrupt_ms;  // from the interrupt to the program's end, or -1 without an interrupt
 };
 
 // `program` is a path, as program_path gives it.

@@ -19,6 +19,9 @@ constexpr std::uint16_t error_invalid_number = 106;  // a token that is no numbe
 
 // Windows device conditions 0 to 12 (write-protected to general failure).
 constexpr std::uint16_t first_device_failure = 150;
+// Windows: a system error code of 256 or more, which an exit status cannot
+// carry (or a failure that reports no code).
+constexpr std::uint16_t error_wide_system_code = 254;
 
 // Arithmetic and the frame.
 constexpr std::uint16_t error_division_by_zero = 200;  // also the processor's divide fault

@@ -62,7 +62,12 @@ void close_channel(TextChannel& channel);
 // The operation slots of the standard streams.
 std::uint16_t open_standard(TextChannel& channel);
 std::uint16_t read_block(TextChannel& channel);
+// At a terminal: read_console_block where the driver ends typed lines with
+// LF alone (the CR is added), read_crlf_console_block where the console
+// delivers CR LF itself. At both an empty read is the end-of-input key and
+// ends the input for good, as eof_mark does.
 std::uint16_t read_console_block(TextChannel& channel);
+std::uint16_t read_crlf_console_block(TextChannel& channel);
 std::uint16_t write_device_block(TextChannel& channel);
 std::uint16_t write_file_block(TextChannel& channel);
 std::uint16_t release_stream(TextChannel& channel);
