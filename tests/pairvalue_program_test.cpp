@@ -123,6 +123,30 @@ TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
     EXPECT_EQ(terminal.wait_for_exit(10000), 0);
 }
 
+// Ctrl-D is taken as the byte 0x1A: a missing number reads as 0, and the
+// closing line is not waited for.
+TEST(PairvalueTerminal, CtrlDEndsTheInputForGood) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    struct KeysCase {
+        const char* keys;
+        const char* output;
+        const char* why;
+    };
+    const KeysCase cases[] = {
+        {"\x04", "0.000\r\n", "one Ctrl-D: both numbers read as 0"},
+        {"5\r\x04", "53.000\r\n", "Ctrl-D for the second number, and no wait for the closing line"},
+        {"5 3\r\x04", "56.000\r\n", "Ctrl-D at the closing wait"},
+        {"5 3\x04\x04", "56.000\r\n", "Ctrl-D twice after the typed numbers, with no Enter"},
+    };
+    for (const KeysCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TerminalSession terminal(pairvalue);
+        terminal.type(c.keys);
+        EXPECT_EQ(terminal.wait_for_exit(5000), 0);
+        EXPECT_EQ(terminal.output(), c.output);
+    }
+}
+
 TEST(PairvalueTerminal, CtrlCAtTheSecondWaitEndsWith255AndNothingMore) {
     if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(pairvalue);

@@ -178,6 +178,29 @@ TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
     EXPECT_EQ(terminal.output(), "11\r\n");
 }
 
+// Ctrl-D (the terminal's end-of-input key) is taken as the byte 0x1A: the
+// input has ended for every later read, and the program ends at once.
+TEST(TwothirdsTerminal, CtrlDEndsTheInputForGood) {
+    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    struct KeysCase {
+        const char* keys;
+        const char* output;
+        const char* why;
+    };
+    const KeysCase cases[] = {
+        {"\x04", "0\r\n", "one Ctrl-D on an empty line: no number, so 0"},
+        {"12\x04\x04", "8\r\n", "Ctrl-D after typed text hands the text over; a second one ends the input"},
+        {"\r\x04", "0\r\n", "after a blank line"},
+    };
+    for (const KeysCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TerminalSession terminal(twothirds);
+        terminal.type(c.keys);
+        EXPECT_EQ(terminal.wait_for_exit(5000), 0);
+        EXPECT_EQ(terminal.output(), c.output);
+    }
+}
+
 TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
     if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);

@@ -1,0 +1,139 @@
+// The integer divide fault as a run meets it: a fault of the processor's
+// own divide ends the run with error 200, reported at the faulting
+// instruction; SIGFPE sent from outside is no fault, and ends the process
+// by the signal's default action (or stays ignored when the process was
+// started with it ignored).
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <console_runtime/frame.h>
+
+using namespace console_runtime;
+
+// The first byte of the program image, from the linker: locations count from it.
+extern "C" char __executable_start[];
+
+namespace {
+
+// Not every processor traps on an integer divide: arm64 gives 0 for a zero
+// divisor and never faults.
+#if defined(__x86_64__) || defined(__i386__) || defined(__s390x__)
+constexpr bool divide_traps = true;
+#else
+constexpr bool divide_traps = false;
+#endif
+
+struct NoVariables {
+    int unused;
+};
+
+// The processor's own divide, out of the compiler's sight and the
+// sanitizer's, so that the instruction runs and faults.
+__attribute__((noinline, no_sanitize("integer-divide-by-zero", "signed-integer-overflow"))) int
+divide_on_the_processor(int dividend, int divisor) {
+    volatile int numerator = dividend;
+    volatile int denominator = divisor;
+    return numerator / denominator;
+}
+
+// Standard output of a death test's child, kept in a file for the parent.
+std::string output_file() { return testing::TempDir() + "divide_fault_test.output"; }
+
+void send_output_to_file() {
+    const int file = open(output_file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 1);
+    close(file);
+}
+
+std::string written_output() {
+    std::string output;
+    if (std::FILE* file = std::fopen(output_file().c_str(), "rb")) {
+        char block[256];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) output.append(block, n);
+        std::fclose(file);
+    }
+    return output;
+}
+
+TEST(DivideFaultDeathTest, AFaultEndsTheRunWith200AtTheFaultingDivide) {
+    if (!divide_traps) GTEST_SKIP() << "this processor's integer divide does not trap";
+    struct FaultCase {
+        int dividend;
+        int divisor;
+        const char* why;
+    };
+    const FaultCase cases[] = {{1, 0, "a zero divisor"}, {INT_MIN, -1, "a quotient too large"}};
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        NoVariables variables{};
+        EXPECT_EXIT(
+            {
+                send_output_to_file();
+                start_run(variables);
+                divide_on_the_processor(c.dividend, c.divisor);
+                end_run(0);
+            },
+            testing::ExitedWithCode(200), "");
+        std::smatch match;
+        const std::string output = written_output();
+        ASSERT_TRUE(std::regex_match(output, match, std::regex("Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
+            << testing::PrintToString(output);
+        const auto location = (std::stoul(match[1].str(), nullptr, 16) << 16) + std::stoul(match[2].str(), nullptr, 16);
+        const auto function_start = reinterpret_cast<std::uintptr_t>(&divide_on_the_processor) -
+                                    reinterpret_cast<std::uintptr_t>(__executable_start);
+        EXPECT_GE(location, function_start);
+        EXPECT_LT(location, function_start + 64) << "the faulting divide lies in the function's first bytes";
+    }
+    std::remove(output_file().c_str());
+}
+
+TEST(DivideFaultDeathTest, SentFromOutsideItEndsTheProcessAsTheSignalDoes) {
+    NoVariables variables{};
+    EXPECT_EXIT(
+        {
+            send_output_to_file();
+            start_run(variables);
+            kill(getpid(), SIGFPE);
+            end_run(0);
+        },
+        testing::KilledBySignal(SIGFPE), "");
+    EXPECT_EQ(written_output(), "") << "no report of a fault that never happened";
+    std::remove(output_file().c_str());
+}
+
+TEST(DivideFaultDeathTest, SentFromOutsideToARunStartedWithItIgnoredItStaysIgnored) {
+    NoVariables variables{};
+    EXPECT_EXIT(
+        {
+            send_output_to_file();
+            signal(SIGFPE, SIG_IGN);
+            start_run(variables);
+            kill(getpid(), SIGFPE);
+            end_run(0);
+        },
+        testing::ExitedWithCode(0), "");
+    // A real fault is still the run's own.
+    if (!divide_traps) return;
+    EXPECT_EXIT(
+        {
+            send_output_to_file();
+            signal(SIGFPE, SIG_IGN);
+            start_run(variables);
+            divide_on_the_processor(1, 0);
+            end_run(0);
+        },
+        testing::ExitedWithCode(200), "");
+    std::remove(output_file().c_str());
+}
+
+}  // namespace
