@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
+
 #include "process_harness.h"
 #include "report_line.h"
 
@@ -105,18 +107,27 @@ TEST(TwothirdsProgram, ReportLocationIsTheSameInEveryRun) {
     EXPECT_EQ(report_in(read_failure.output).location, report_in(first.output).location);
 }
 
-// What the documented look-up prints for a location: the function, then
-// the source line.
-std::string source_line_of(const std::string& location) {
-    const std::string command = std::string(SOURCE_DIR) + "/tools/locate-error " + twothirds + " " + location;
-    std::string line;
+struct LookUp {
+    std::string printed;  // standard output and standard error together
+    int status;
+};
+
+// The documented look-up of a location: tools/locate-error with these
+// arguments.
+LookUp locate_error(const std::string& arguments) {
+    const std::string command = std::string(SOURCE_DIR) + "/tools/locate-error " + arguments + " 2>&1";
+    LookUp result{"", -1};
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) line += buffer;
-        pclose(pipe);
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) result.printed += buffer;
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    return line;
+    return result;
 }
+
+// What it prints for a location: the function, then the source line.
+std::string source_line_of(const std::string& location) { return locate_error(twothirds + " " + location).printed; }
 
 int line_number_of(const char* needle, int occurrence) {
     std::ifstream source(std::string(SOURCE_DIR) + "/twothirds/main.cpp");
@@ -132,6 +143,27 @@ TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
     const std::string line = source_line_of(report_in(run.output).location);
     const std::string expected = "twothirds/main.cpp:" + std::to_string(line_number_of("check_io();", 1));
     EXPECT_NE(line.find(expected), std::string::npos) << line;
+}
+
+TEST(TwothirdsProgram, LocateErrorFailsWithOneMessage) {
+    struct FailureCase {
+        std::string arguments;
+        int status;
+        const char* why;
+    };
+    const FailureCase cases[] = {
+        {"no-such-program 0000:152B", 2, "a program that does not exist"},
+        {std::string(SOURCE_DIR) + "/README.md 0000:152B", 2, "a file that is no program"},
+        {twothirds + " 'Runtime error 106.'", 2, "no location in the text"},
+        {twothirds + " FFFF:FFF0", 1, "a location far beyond the program's code"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LookUp result = locate_error(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.printed.rfind("locate-error: ", 0), 0u) << result.printed;
+        EXPECT_EQ(result.printed.find('\n'), result.printed.size() - 1) << "one line: " << result.printed;
+    }
 }
 
 TEST(TwothirdsProgram, OutputToTheNullDeviceSucceeds) {
