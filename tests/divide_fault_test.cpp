@@ -39,8 +39,8 @@ struct NoVariables {
 
 // The processor's own divide, out of the compiler's sight and the
 // sanitizer's, so that the instruction runs and faults.
-__attribute__((noinline, no_sanitize("integer-divide-by-zero", "signed-integer-overflow"))) int
-divide_on_the_processor(int dividend, int divisor) {
+__attribute__((noinline, no_sanitize("integer-divide-by-zero", "signed-integer-overflow"))) int divide_on_the_processor(
+    int dividend, int divisor) {
     volatile int numerator = dividend;
     volatile int denominator = divisor;
     return numerator / denominator;
@@ -86,7 +86,8 @@ TEST(DivideFaultDeathTest, AFaultEndsTheRunWith200AtTheFaultingDivide) {
             testing::ExitedWithCode(200), "");
         std::smatch match;
         const std::string output = written_output();
-        ASSERT_TRUE(std::regex_match(output, match, std::regex("Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
+        ASSERT_TRUE(
+            std::regex_match(output, match, std::regex("Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
             << testing::PrintToString(output);
         const auto location = (std::stoul(match[1].str(), nullptr, 16) << 16) + std::stoul(match[2].str(), nullptr, 16);
         const auto function_start = reinterpret_cast<std::uintptr_t>(&divide_on_the_processor) -

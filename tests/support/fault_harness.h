@@ -33,7 +33,7 @@ struct FaultOptions {
     // long after the interrupt, or until the program has ended if that
     // comes first, so that a write still waiting keeps the program waiting.
     int held_after_interrupt_ms = 0;
-    int timeout_ms = 60000;          // then the program is killed and the run fails
+    int timeout_ms = 60000;  // then the program is killed and the run fails
 };
 
 struct FaultRun {
