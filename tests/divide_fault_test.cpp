@@ -37,13 +37,15 @@ struct NoVariables {
     int unused;
 };
 
-// The processor's own divide, out of the compiler's sight and the
-// sanitizer's, so that the instruction runs and faults.
-__attribute__((noinline, no_sanitize("integer-divide-by-zero", "signed-integer-overflow"))) int divide_on_the_processor(
-    int dividend, int divisor) {
-    volatile int numerator = dividend;
-    volatile int denominator = divisor;
-    return numerator / denominator;
+// The processor's own divide on operands out of the compiler's sight, and
+// out of the sanitizers' too, so that the instruction runs and faults, and
+// the function stays a handful of instructions.
+volatile int dividend_seen = 0;
+volatile int divisor_seen = 0;
+
+__attribute__((noinline, no_sanitize("address", "integer-divide-by-zero", "signed-integer-overflow"))) int
+divide_on_the_processor() {
+    return dividend_seen / divisor_seen;
 }
 
 // Standard output of a death test's child, kept in a file for the parent.
@@ -80,7 +82,9 @@ TEST(DivideFaultDeathTest, AFaultEndsTheRunWith200AtTheFaultingDivide) {
             {
                 send_output_to_file();
                 start_run(variables);
-                divide_on_the_processor(c.dividend, c.divisor);
+                dividend_seen = c.dividend;
+                divisor_seen = c.divisor;
+                divide_on_the_processor();
                 end_run(0);
             },
             testing::ExitedWithCode(200), "");
@@ -130,7 +134,9 @@ TEST(DivideFaultDeathTest, SentFromOutsideToARunStartedWithItIgnoredItStaysIgnor
             send_output_to_file();
             signal(SIGFPE, SIG_IGN);
             start_run(variables);
-            divide_on_the_processor(1, 0);
+            dividend_seen = 1;
+            divisor_seen = 0;
+            divide_on_the_processor();
             end_run(0);
         },
         testing::ExitedWithCode(200), "");
