@@ -36,9 +36,10 @@ namespace {
 // - At any other time the handler only notes the break and returns; the
 //   main thread acts on it at the next edge of a read or a write, in
 //   ordinary context, as the POSIX layer does.
-// - A further break while the ending of a break is under way on a handler
-//   thread ends the process at once, so that an ending stalled in a write
-//   to a reader that has stopped reading can still be broken off.
+// - A write made after the break (the ending's write-out) is given
+//   write_after_break_wait_ms to finish. A timer then gives it up and ends
+//   the run where it stands, so that the ending does not wait on a reader
+//   that has stopped reading, whichever thread carries it out.
 //
 // Leaving the wait is a compare-and-exchange on both sides, so exactly one
 // of them wins it.
@@ -46,7 +47,6 @@ enum ReadState : int { running = 0, waiting_in_call = 1, break_owns_run = 2 };
 
 std::atomic<int> read_state{running};
 std::atomic<bool> waiting_call_is_write{false};
-std::atomic<bool> break_thread_writing{false};  // the ending of a break is in a write on the handler's thread
 std::atomic<bool> break_pending{false};
 
 BreakHook break_hook = nullptr;
@@ -58,13 +58,16 @@ struct SavedHandling {
 };
 
 SavedHandling saved{};
-bool events_taken = false;
+std::atomic<bool> events_taken{false};
+bool control_handler_added = false;
 
 // A console read that the break cut short comes back empty (or aborted)
 // before the handler thread may have run. It is given this long to
 // arrive before the empty read counts as the end of input.
 constexpr DWORD console_break_grace_ms = 500;
 constexpr DWORD poll_interval_ms = 5;
+
+constexpr DWORD write_after_break_wait_ms = 100;
 
 static_assert(ERROR_WRITE_PROTECT == first_device_error_code && ERROR_GEN_FAILURE == last_device_error_code,
               "the thirteen device conditions");
@@ -96,10 +99,10 @@ void park_while_break_owns_run() {
     while (read_state.load() == break_owns_run) Sleep(poll_interval_ms);
 }
 
-// Enters the wait of a read or a write. False when a break came first and
-// this thread is now to act on it (or has been parked and released).
-bool enter_call(bool is_write) {
-    waiting_call_is_write.store(is_write);
+// Enters the wait of a read. False when a break came first and this thread
+// is now to act on it (or has been parked and released).
+bool enter_read() {
+    waiting_call_is_write.store(false);
     read_state.store(waiting_in_call);
     if (!break_pending.load()) return true;
     int expected = waiting_in_call;
@@ -107,10 +110,26 @@ bool enter_call(bool is_write) {
     return false;
 }
 
+// Enters the wait of a write. A break that came first is acted on here: it
+// ends a running run; in the ending the write goes ahead, and a further
+// break gives it up like any other waiting write.
+void enter_write() {
+    waiting_call_is_write.store(true);
+    read_state.store(waiting_in_call);
+    if (!break_pending.load()) return;
+    int expected = waiting_in_call;
+    if (!read_state.compare_exchange_strong(expected, running)) park_while_break_owns_run();
+    act_on_break();
+    read_state.store(waiting_in_call);
+}
+
 void leave_call() {
     int expected = waiting_in_call;
     if (!read_state.compare_exchange_strong(expected, running)) park_while_break_owns_run();
 }
+
+// The write after a break has not finished in time: it is given up.
+VOID CALLBACK on_write_overdue(PVOID, BOOLEAN) { break_hook(true); }
 
 void wait_for_console_break() {
     for (DWORD waited = 0; waited < console_break_grace_ms && !break_pending.load(); waited += poll_interval_ms) {
@@ -120,6 +139,7 @@ void wait_for_console_break() {
 
 BOOL WINAPI on_console_control(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // close, log-off: the default
+    if (!events_taken.load()) return FALSE;  // given back: the default, as if the handler were gone
     break_pending.store(true);
     int expected = waiting_in_call;
     if (read_state.compare_exchange_strong(expected, break_owns_run)) {
@@ -128,8 +148,6 @@ BOOL WINAPI on_console_control(DWORD event) {
         // way on the main thread and no write was given up.
         break_hook(waiting_call_is_write.load());
         read_state.store(running);
-    } else if (expected == break_owns_run && break_thread_writing.load()) {
-        break_hook(true);  // the ending of an earlier break, stalled in a write: it ends here
     }
     return TRUE;
 }
@@ -146,7 +164,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception) {
 }  // namespace
 
 TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity) {
-    if (!enter_call(false)) {
+    if (!enter_read()) {
         act_on_break();
         return {0, 0};  // only reached once the ending has begun
     }
@@ -169,18 +187,21 @@ TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, s
     // The ending of a break, carried out on the handler's thread, writes
     // straight through; the main thread is parked or still in its own call.
     const bool on_break_thread = read_state.load() == break_owns_run;
-    // A break that came first ends a running run here. In the ending it
-    // lets the write go ahead, and the write is then no longer open to the
-    // handler: the ending finishes as it began.
-    const bool waiting = !on_break_thread && enter_call(true);
-    if (!on_break_thread && !waiting) act_on_break();
+    if (!on_break_thread) enter_write();
+    HANDLE overdue = nullptr;
+    if (break_pending.load()) {
+        CreateTimerQueueTimer(&overdue, nullptr, on_write_overdue, nullptr, write_after_break_wait_ms, 0,
+                              WT_EXECUTEONLYONCE);
+    }
     DWORD taken = 0;
-    if (on_break_thread) break_thread_writing.store(true);
     const BOOL done = WriteFile(system_handle(handle), bytes, count, &taken, nullptr);
     const std::uint16_t failure = done ? std::uint16_t{0} : error_number(GetLastError());
-    break_thread_writing.store(false);
-    if (waiting) leave_call();
-    if (!on_break_thread) act_on_break();
+    // Waits for a timer that has fired already: its callback ends the process.
+    if (overdue != nullptr) DeleteTimerQueueTimer(nullptr, overdue, INVALID_HANDLE_VALUE);
+    if (!on_break_thread) {
+        leave_call();
+        act_on_break();
+    }
     return {static_cast<std::uint16_t>(taken), failure};
 }
 
@@ -203,7 +224,6 @@ void platform_take_over_events(BreakHook on_break, FaultHook on_divide) {
     break_hook = on_break;
     divide_fault_hook = on_divide;
     break_pending.store(false);
-    break_thread_writing.store(false);
     read_state.store(running);
 
     // Device-level failures: no message box asks the user to retry; the
@@ -215,18 +235,21 @@ void platform_take_over_events(BreakHook on_break, FaultHook on_divide) {
     saved.fault_handler = AddVectoredExceptionHandler(1, on_exception);
 
     // A process started with Ctrl-C ignored is not called for it, so that
-    // choice of the parent stays in force.
-    SetConsoleCtrlHandler(on_console_control, TRUE);
+    // choice of the parent stays in force. The handler is added once and
+    // stays: given back, it passes every event on. Removing it from another
+    // thread waits (under wine at least) until a handler that is running
+    // returns, and one that carries out the ending never does: the timer of
+    // an overdue write could then not end the run.
+    if (!control_handler_added) control_handler_added = SetConsoleCtrlHandler(on_console_control, TRUE) != 0;
 
-    events_taken = true;
+    events_taken.store(true);
 }
 
 void platform_give_back_events() {
-    if (!events_taken) return;
-    SetConsoleCtrlHandler(on_console_control, FALSE);
+    if (!events_taken.load()) return;
+    events_taken.store(false);
     if (saved.fault_handler != nullptr) RemoveVectoredExceptionHandler(saved.fault_handler);
     SetErrorMode(saved.error_mode);
-    events_taken = false;
 }
 
 std::uint32_t platform_code_distance(const void* code_point) {
