@@ -126,7 +126,7 @@ TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
 // Ctrl-D is taken as the byte 0x1A: a missing number reads as 0, and the
 // closing line is not waited for.
 TEST(PairvalueTerminal, CtrlDEndsTheInputForGood) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     struct KeysCase {
         const char* keys;
         const char* output;

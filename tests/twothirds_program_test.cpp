@@ -213,7 +213,7 @@ TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
 // Ctrl-D (the terminal's end-of-input key) is taken as the byte 0x1A: the
 // input has ended for every later read, and the program ends at once.
 TEST(TwothirdsTerminal, CtrlDEndsTheInputForGood) {
-    if (program_runner_in_use()) GTEST_SKIP() << terminal_skip_reason;
+    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     struct KeysCase {
         const char* keys;
         const char* output;
