@@ -17,7 +17,7 @@ namespace {
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 std::string describe(Real6 x, int code, const RealText& text) {
-    return hex_of(x) + "code " + std::to_string(code) + " gave " + text_of(text.bytes, text.length);
+    return to_hex(x) + " code " + std::to_string(code) + " gave " + text_of(text.bytes, text.length);
 }
 
 // The digits of text[from, to) as a number; `point_at` digits stand before
@@ -40,7 +40,7 @@ long double digits_value(const RealText& text, int from, int to) {
 // d1 to d12 and E: the expansion of |x| cut after twelve digits, up to the
 // roundings of the scaling, which stay far below 1e-10 of the value.
 void check_digit_string(Real6 x, const DigitString& string) {
-    const std::string where = hex_of(x);
+    const std::string where = to_hex(x);
     std::uint64_t digits = 0;
     for (std::uint8_t d : string.digits) {
         FUZZ_CHECK(d <= 9, where);
@@ -170,5 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(written == expected, "width " + std::to_string(width) + " decimals " + std::to_string(decimals) + ": " +
                                         describe(x, write_code, text) + ", written " + std::to_string(written.size()) +
                                         " bytes");
+
+    // real_field: the same field, as blanks and text.
+    const RealField field = real_field(x, width, decimals);
+    FUZZ_CHECK(std::string(field.blanks, ' ') +
+                       std::string(reinterpret_cast<const char*>(field.text.bytes), field.text.length) ==
+                   expected,
+               "real_field, width " + std::to_string(width) + " decimals " + std::to_string(decimals) + ": " +
+                   describe(x, write_code, text));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <console_runtime/real6.h>
+#include "real6_hex.h"
 
 [[noreturn]] inline void fuzz_failure(const char* file, int line, const char* condition, const std::string& detail) {
     std::fprintf(stderr, "%s:%d: property failed: %s\n  %s\n", file, line, condition, detail.c_str());
@@ -44,20 +45,13 @@ struct FieldReader {
     std::size_t rest_size() const { return at < size ? size - at : 0; }
 };
 
-inline std::string hex_of(const std::uint8_t* bytes, std::size_t count) {
-    std::string text;
-    char piece[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(piece, sizeof piece, "%02X ", bytes[i]);
-        text += piece;
-    }
-    return text;
+// Bytes shown both ways: quoted as they are, and in hexadecimal.
+inline std::string text_of(const std::uint8_t* bytes, std::size_t count) {
+    return "\"" + std::string(reinterpret_cast<const char*>(bytes), count) + "\" = " + hex_of(bytes, count, " ");
 }
 
-inline std::string hex_of(console_runtime::Real6 x) { return hex_of(x.bytes, sizeof x.bytes); }
-
-inline std::string text_of(const std::uint8_t* bytes, std::size_t count) {
-    return "\"" + std::string(reinterpret_cast<const char*>(bytes), count) + "\" = " + hex_of(bytes, count);
+inline std::string text_of(const std::string& bytes) {
+    return text_of(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 struct IntegerModel {

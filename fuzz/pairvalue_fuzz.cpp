@@ -94,17 +94,14 @@ ExpectedRun expected_run(const PlatformScript& script) {
     const Real6 result = pair_value(high, low, steps);
     if (steps.overflow) return {205, "", true, ""};  // at whichever step overflowed
     const RealText text = format_real(result, 3);
-    FUZZ_CHECK(text.length >= 5, hex_of(result));  // width 3 never adds blanks
+    FUZZ_CHECK(text.length >= 5, to_hex(result));  // width 3 never adds blanks
     const std::string line = std::string(reinterpret_cast<const char*>(text.bytes), text.length) + "\r\n";
 
-    if (script.output_is_device && script.write_error != 0) return {script.write_error, line, true, "output"};
+    if (device_write_fails(script)) return failed_device_write(script, line);
     // The closing line; its read failure ends the run after the result.
     input.line_end();
     if (input.failure != 0) return {input.failure, line, true, "closing"};
-    if (script.output_is_device) return {0, line, false, ""};
-    if (script.write_error != 0) return {script.write_error, line, true, "end"};
-    if (script.write_limit != 0 && script.write_limit < line.size()) return {101, line, true, "end"};
-    return {0, line, false, ""};
+    return end_of_run(script, line);
 }
 
 }  // namespace

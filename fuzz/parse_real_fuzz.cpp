@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RealSyntax syntax = model_syntax(data, size);
     const bool power_in_range = syntax.power >= -74 && syntax.power <= 38;
     if (parsed.valid) {
-        FUZZ_CHECK(syntax.well_formed && power_in_range, text_of(data, size) + " read as " + hex_of(parsed.value));
+        FUZZ_CHECK(syntax.well_formed && power_in_range, text_of(data, size) + " read as " + to_hex(parsed.value));
     } else {
         // Invalid although well formed: only an overflow on the way.
         const bool well_inside = syntax.significant_digits <= 38 && syntax.significant_digits + syntax.power <= 38;
@@ -91,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Real6 x = parsed.value;
     const long double magnitude = std::fabs(value_of(x));
     if (real_is_zero(x)) {
-        FUZZ_CHECK(std::memcmp(&x, &real_zero, 6) == 0, text_of(data, size) + " gave " + hex_of(x));
+        FUZZ_CHECK(std::memcmp(&x, &real_zero, 6) == 0, text_of(data, size) + " gave " + to_hex(x));
         FUZZ_CHECK(syntax.value < smallest * (1 + 1e-9L), text_of(data, size) + " read as 0");
         return 0;
     }
-    FUZZ_CHECK(real_is_negative(x) == syntax.negative, text_of(data, size) + " gave " + hex_of(x));
+    FUZZ_CHECK(real_is_negative(x) == syntax.negative, text_of(data, size) + " gave " + to_hex(x));
     // Each rounded step is off by at most half a unit in 2^40; at most 64
     // digit steps and two scalings come nowhere near 1e-9.
-    FUZZ_CHECK(std::fabs(magnitude - syntax.value) <= syntax.value * 1e-9L, text_of(data, size) + " gave " + hex_of(x));
-    FUZZ_CHECK(magnitude >= smallest && magnitude <= largest, hex_of(x));
+    FUZZ_CHECK(std::fabs(magnitude - syntax.value) <= syntax.value * 1e-9L, text_of(data, size) + " gave " + to_hex(x));
+    FUZZ_CHECK(magnitude >= smallest && magnitude <= largest, to_hex(x));
     return 0;
 }

@@ -31,8 +31,8 @@ inline PlatformScript script_from(const std::uint8_t* data, std::size_t size) {
     case 3: script.write_limit = 7; break;
     default: break;
     }
-    script.input = size > 0 ? data + 1 : data;
-    script.input_size = size > 0 ? size - 1 : 0;
+    // One chunk: the reads are cut by the read size and the terminal alone.
+    if (size > 1) script.input.emplace_back(reinterpret_cast<const char*>(data + 1), size - 1);
     return script;
 }
 
@@ -49,8 +49,7 @@ struct InputModel {
     std::uint16_t failure = 0;  // the first failure of the statement
 
     explicit InputModel(const PlatformScript& script) : read_error(script.read_error) {
-        for (std::size_t i = 0; i < script.input_size; ++i) {
-            const auto byte = static_cast<char>(script.input[i]);
+        for (const char byte : input_bytes(script)) {
             if (script.input_is_lf_terminal && byte == '\n') bytes += '\r';
             bytes += byte;
         }
@@ -126,11 +125,9 @@ inline std::string describe_run(const PlatformScript& script, int status, const 
     return std::string(script.output_is_device ? "device" : "file") + " read size " + std::to_string(script.read_size) +
            (script.input_is_lf_terminal ? " LF terminal" : "") + " read error " + std::to_string(script.read_error) +
            " write error " + std::to_string(script.write_error) + " write limit " + std::to_string(script.write_limit) +
-           "\n  input " + text_of(script.input, script.input_size) + "\n  status " + std::to_string(status) +
-           ", expected " + std::to_string(expected_status) + "\n  output " +
-           text_of(reinterpret_cast<const std::uint8_t*>(script.output.data()), script.output.size()) +
-           "\n  expected " +
-           text_of(reinterpret_cast<const std::uint8_t*>(expected_output.data()), expected_output.size());
+           "\n  input " + text_of(input_bytes(script)) + "\n  status " + std::to_string(status) + ", expected " +
+           std::to_string(expected_status) + "\n  output " + text_of(written_bytes(script)) + "\n  expected " +
+           text_of(expected_output);
 }
 
 // The outcome a model predicts: the exit status, and the writes the run
@@ -142,6 +139,26 @@ struct ExpectedRun {
     bool report = false;
     std::string failing_statement;  // where the report points; empty: a place that varies
 };
+
+// A device takes a program's line at its line end, so a failing device
+// ends the run there, at the output statement.
+inline bool device_write_fails(const PlatformScript& script) {
+    return script.output_is_device && script.write_error != 0;
+}
+
+inline ExpectedRun failed_device_write(const PlatformScript& script, const std::string& line) {
+    return {script.write_error, line, true, "output"};
+}
+
+// The end of a run whose one line is `line`: a device took it at its line
+// end, any short write being no error; a file takes it as the run ends,
+// where a failure becomes the run's status.
+inline ExpectedRun end_of_run(const PlatformScript& script, const std::string& line) {
+    if (script.output_is_device) return {0, line, false, ""};
+    if (script.write_error != 0) return {script.write_error, line, true, "end"};
+    if (script.write_limit != 0 && script.write_limit < line.size()) return {101, line, true, "end"};
+    return {0, line, false, ""};
+}
 
 // Compares a finished run with the model's outcome: the status, every byte
 // the system took, the report's form and its location, and the outside
@@ -157,15 +174,16 @@ inline void check_run(const PlatformScript& script, int status, const ExpectedRu
         char report[40];
         std::snprintf(report, sizeof report, "Runtime error %03d at ????:????.\r\n", expected.status);
         writes.emplace_back(report);
-        if (whole_writes && script.output.size() == expected.line.size() + 33) {
-            location = report_location(script.output.substr(expected.line.size()), expected.status);
+        const std::string output = written_bytes(script);
+        if (whole_writes && output.size() == expected.line.size() + 33) {
+            location = report_location(output.substr(expected.line.size()), expected.status);
             if (!location.empty()) writes.back().replace(21, 9, location);
         }
     }
     const std::string expected_output = taken_by_system(script, writes);
     const std::string detail = describe_run(script, status, expected_output, expected.status);
     FUZZ_CHECK(status == expected.status, detail);
-    FUZZ_CHECK(script.output == expected_output, detail);
+    FUZZ_CHECK(written_bytes(script) == expected_output, detail);
     FUZZ_CHECK(!script.events_taken, detail);
     if (!location.empty() && !expected.failing_statement.empty()) {
         FUZZ_CHECK(same_location_as_before(expected.failing_statement, location),

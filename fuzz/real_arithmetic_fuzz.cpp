@@ -22,8 +22,8 @@ bool same_result(RealResult result, ReferenceResult reference) {
 }
 
 std::string describe(const char* operation, Real6 a, Real6 b, RealResult result, ReferenceResult reference) {
-    return std::string(operation) + "(" + hex_of(a) + ", " + hex_of(b) + ") gave " + hex_of(result.value) +
-           (result.overflow ? "overflow" : "") + ", the model " + hex_of(reference.value) +
+    return std::string(operation) + "(" + to_hex(a) + ", " + to_hex(b) + ") gave " + to_hex(result.value) +
+           (result.overflow ? "overflow" : "") + ", the model " + to_hex(reference.value) +
            (reference.overflow ? "overflow" : "");
 }
 
@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const RealOrder order = real_compare(a, b);
-    FUZZ_CHECK(order == reference_compare(a, b), "real_compare(" + hex_of(a) + ", " + hex_of(b) + ")");
+    FUZZ_CHECK(order == reference_compare(a, b), "real_compare(" + to_hex(a) + ", " + to_hex(b) + ")");
     FUZZ_CHECK(real_compare(b, a) == static_cast<RealOrder>(-static_cast<int>(order)),
-               "real_compare swapped (" + hex_of(a) + ", " + hex_of(b) + ")");
+               "real_compare swapped (" + to_hex(a) + ", " + to_hex(b) + ")");
 
     const Real6 converted = real_from_integer(n);
     FUZZ_CHECK(same_bytes(converted, reference_from_integer(n)),
-               "real_from_integer(" + std::to_string(n) + ") gave " + hex_of(converted));
+               "real_from_integer(" + std::to_string(n) + ") gave " + to_hex(converted));
     return 0;
 }

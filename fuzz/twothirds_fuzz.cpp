@@ -29,15 +29,8 @@ ExpectedRun expected_run(const PlatformScript& script) {
     // Twice the quotient truncated toward zero, plus 1 for a remainder of 2.
     const std::int32_t result = n / 3 * 2 + (n % 3 == 2 ? 1 : 0);
     const std::string line = std::to_string(result) + "\r\n";
-    // A device takes the line at its end, any short write being no error;
-    // a file at the end of the run, where a failure is the run's status.
-    if (script.output_is_device) {
-        if (script.write_error != 0) return {script.write_error, line, true, "output"};
-        return {0, line, false, ""};
-    }
-    if (script.write_error != 0) return {script.write_error, line, true, "end"};
-    if (script.write_limit != 0 && script.write_limit < line.size()) return {101, line, true, "end"};
-    return {0, line, false, ""};
+    if (device_write_fails(script)) return failed_device_write(script, line);
+    return end_of_run(script, line);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST(ReadInteger, ValueErrorAndWhatIsLeft) {
 TEST(ReadInteger, ConsoleLinesCostOneReadEach) {
     TextChannel& channel = scripted_input({"\r\n", "\r\n", "17\r\n"});
     EXPECT_EQ(read_integer(channel), 17);
-    EXPECT_EQ(script.reads_made, 3);
+    EXPECT_EQ(platform_script.reads_made, 3);
 }
 
 TEST(ReadInteger, APendingFailureConsumesNothing) {
@@ -156,13 +156,13 @@ TEST(ReadInteger, APendingFailureConsumesNothing) {
     io_result = 28;
     EXPECT_EQ(read_integer(channel), 0);
     EXPECT_EQ(io_result, 28);
-    EXPECT_EQ(script.reads_made, 0);
+    EXPECT_EQ(platform_script.reads_made, 0);
     EXPECT_EQ(left_for_next_read(channel), "5\r\n");
 }
 
 TEST(ReadInteger, AFailedReadStopsTheScanAndIsStored) {
     TextChannel& channel = scripted_input({"  "});
-    script.read_error = 5;
+    platform_script.read_error = 5;
     EXPECT_EQ(read_integer(channel), 0);
     EXPECT_EQ(io_result, 5);
 }
@@ -206,10 +206,10 @@ TEST(WriteInteger, WideFieldOnADeviceGoesOutInBlocksThenAtTheLineEnd) {
     TextChannel& channel = scripted_output(true);
     write_integer(channel, 5, 300);
     write_line_end(channel);
-    ASSERT_EQ(script.writes.size(), 3u);
-    EXPECT_EQ(script.writes[0].size(), 128u);
-    EXPECT_EQ(script.writes[1].size(), 128u);
-    EXPECT_EQ(script.writes[2], std::string(43, ' ') + "5\r\n");
+    ASSERT_EQ(platform_script.writes.size(), 3u);
+    EXPECT_EQ(platform_script.writes[0].size(), 128u);
+    EXPECT_EQ(platform_script.writes[1].size(), 128u);
+    EXPECT_EQ(platform_script.writes[2], std::string(43, ' ') + "5\r\n");
 }
 
 TEST(WriteInteger, FileOutputWaitsForFullBlocksAndTheClose) {
@@ -220,10 +220,10 @@ TEST(WriteInteger, FileOutputWaitsForFullBlocksAndTheClose) {
         write_line_end(channel);
         expected += std::string(i < 10 ? 4 : 3, ' ') + std::to_string(i) + "\r\n";
     }
-    ASSERT_EQ(script.writes.size(), 2u);
+    ASSERT_EQ(platform_script.writes.size(), 2u);
     close_channel(channel);
-    ASSERT_EQ(script.writes.size(), 3u);
-    EXPECT_EQ(script.writes[2].size(), 24u);
+    ASSERT_EQ(platform_script.writes.size(), 3u);
+    EXPECT_EQ(platform_script.writes[2].size(), 24u);
     EXPECT_EQ(all_written(), expected);
 }
 

@@ -226,12 +226,8 @@ TEST(SignificandProduct, BothFormsGiveTheExactLeadingBits) {
 #ifdef __SIZEOF_INT128__
         ASSERT_EQ(portable, product_leading_bits_wide(a, b)) << a << " * " << b;
 #endif
-        mpz_class exact_a;
-        mpz_class exact_b;
-        mpz_import(exact_a.get_mpz_t(), 1, 1, sizeof a, 0, 0, &a);
-        mpz_import(exact_b.get_mpz_t(), 1, 1, sizeof b, 0, 0, &b);
-        const mpz_class exact = (exact_a * exact_b) >> product_dropped_bits;
-        ASSERT_EQ(mpz_class(std::to_string(portable)), exact) << a << " * " << b;
+        const mpz_class exact = (to_mpz(a) * to_mpz(b)) >> product_dropped_bits;
+        ASSERT_EQ(to_mpz(portable), exact) << a << " * " << b;
     };
     constexpr std::uint64_t significand_top = std::uint64_t{1} << 39;
     constexpr std::uint64_t edges[] = {significand_top,
@@ -250,13 +246,7 @@ TEST(SignificandProduct, BothFormsGiveTheExactLeadingBits) {
 
 // The portable wide integer, which hosts without a 128-bit integer use,
 // against exact integers and, where the compiler has one, the native form.
-mpz_class exact_of(std::uint64_t n) {
-    mpz_class exact;
-    mpz_import(exact.get_mpz_t(), 1, 1, sizeof n, 0, 0, &n);
-    return exact;
-}
-
-mpz_class exact_of(real6_detail::PortableWide w) { return exact_of(w.high) << 64 | exact_of(w.low); }
+mpz_class exact_of(real6_detail::PortableWide w) { return to_mpz(w.high) << 64 | to_mpz(w.low); }
 
 TEST(WideInteger, PortableFormsAreExact) {
     using namespace real6_detail;
@@ -270,12 +260,12 @@ TEST(WideInteger, PortableFormsAreExact) {
     };
     auto check = [&](std::uint64_t a, std::uint64_t b) {
         const PortableWide product = portable_product(a, b);
-        const mpz_class exact = exact_of(a) * exact_of(b);
+        const mpz_class exact = to_mpz(a) * to_mpz(b);
         ASSERT_EQ(exact_of(product), exact) << a << " * " << b;
         ASSERT_TRUE(same(product, wide_product(a, b))) << a << " * " << b;
         ASSERT_EQ(portable_bit_width(product), exact == 0 ? 0 : static_cast<int>(mpz_sizeinbase(exact.get_mpz_t(), 2)))
             << a << " * " << b;
-        ASSERT_EQ(exact_of(portable_times(product, a)), exact * exact_of(a) % modulus) << a << " * " << b;
+        ASSERT_EQ(exact_of(portable_times(product, a)), exact * to_mpz(a) % modulus) << a << " * " << b;
         ASSERT_TRUE(same(portable_times(product, a), wide_times(wide_product(a, b), a))) << a << " * " << b;
         for (const unsigned shift : {0U, 1U, 31U, 32U, 63U, 64U, 65U, 100U, 127U}) {
             ASSERT_EQ(exact_of(portable_shift_left(product, shift)), (exact << shift) % modulus) << shift;
@@ -287,7 +277,7 @@ TEST(WideInteger, PortableFormsAreExact) {
         for (const std::uint64_t divisor : {b, b | 1, b | (b >> 1), ~std::uint64_t{0}}) {
             if (divisor == 0) continue;
             const std::uint64_t quotient = portable_quotient(product, divisor);
-            ASSERT_EQ(exact_of(quotient), exact / exact_of(divisor)) << a << " * " << b << " / " << divisor;
+            ASSERT_EQ(to_mpz(quotient), exact / to_mpz(divisor)) << a << " * " << b << " / " << divisor;
             ASSERT_EQ(quotient, wide_quotient(wide_product(a, b), divisor)) << a << " * " << b << " / " << divisor;
         }
     };

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <console_runtime/frame.h>
 #include <console_runtime/real_text.h>
-#include <console_runtime/text_channel.h>
 #include "process_harness.h"
 #include "real6_hex.h"
 #include "tool_batch.h"
@@ -94,25 +92,11 @@ TEST(Real6TextTool, RunsTheCommandItsArgumentsForm) {
     }
 }
 
-// What write_real puts into a channel, caught by the channel's transfer.
-std::string captured;
-
-std::uint16_t capture_block(TextChannel& channel) {
-    captured.append(reinterpret_cast<const char*>(channel.buffer), channel.position);
-    channel.position = 0;
-    return 0;
-}
-
+// The field write_real writes, as real_field gives it.
 std::string field_of(Real6 x, std::int16_t width, std::int16_t decimals) {
-    static TextChannel channel;
-    bind_channel(channel, "");
-    channel.mode = mode_output;
-    channel.transfer_op = capture_block;
-    io_result = 0;
-    captured.clear();
-    write_real(channel, x, width, decimals);
-    capture_block(channel);
-    return captured;
+    const RealField field = real_field(x, width, decimals);
+    return std::string(field.blanks, ' ') +
+           std::string(reinterpret_cast<const char*>(field.text.bytes), field.text.length);
 }
 
 // Random values over the whole range with random fields, random texts, and

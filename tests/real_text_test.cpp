@@ -17,6 +17,8 @@
 #include <console_runtime/real_text.h>
 #include <console_runtime/text_channel.h>
 #include "real6_hex.h"
+#include "real6_reference.h"
+#include "scripted_channel.h"
 
 using namespace console_runtime;
 
@@ -42,29 +44,9 @@ std::string digits_of(const DigitString& digits) {
     return text;
 }
 
-std::uint64_t significand_of(Real6 x) {
-    std::uint64_t fraction = x.bytes[5] & 0x7Fu;
-    for (int i = 4; i >= 1; --i) fraction = (fraction << 8) | x.bytes[i];
-    return (std::uint64_t{1} << 39) | fraction;
-}
-
 Real6 magnitude_of(Real6 x) {
     x.bytes[5] = static_cast<std::uint8_t>(x.bytes[5] & 0x7F);
     return x;
-}
-
-// The exact value of a Real6: (-1)^s * m * 2^(e - 168).
-mpq_class exact_value(Real6 x) {
-    if (real_is_zero(x)) return 0;
-    static_assert(sizeof(unsigned long) == 8);
-    mpq_class value(mpz_class(static_cast<unsigned long>(significand_of(x))));
-    const int shift = x.bytes[0] - 168;
-    if (shift >= 0) {
-        mpq_mul_2exp(value.get_mpq_t(), value.get_mpq_t(), static_cast<mp_bitcnt_t>(shift));
-    } else {
-        mpq_div_2exp(value.get_mpq_t(), value.get_mpq_t(), static_cast<mp_bitcnt_t>(-shift));
-    }
-    return real_is_negative(x) ? mpq_class(-value) : value;
 }
 
 mpz_class power_of_ten(int n) {
@@ -120,67 +102,15 @@ std::vector<Real6> sample_values(int random_count) {
     return values;
 }
 
-// A channel over scripted chunks, one chunk per refill, and a channel that
-// keeps every block written out.
-struct ScriptedStream {
-    std::vector<std::string> chunks;
-    std::size_t next_chunk = 0;
-    std::uint16_t read_error = 0;  // returned by the read after the last chunk, when set
-    std::string written;
-};
-
-ScriptedStream stream;
-TextChannel channel;
-
-std::uint16_t deliver_chunk(TextChannel& into) {
-    into.position = 0;
-    into.buffer_end = 0;
-    if (stream.next_chunk == stream.chunks.size()) return stream.read_error;  // end of input, or a failure
-    for (const char byte : stream.chunks[stream.next_chunk++]) {
-        into.buffer[into.buffer_end++] = static_cast<std::uint8_t>(byte);
-    }
-    return 0;
-}
-
-std::uint16_t keep_block(TextChannel& from) {
-    stream.written.append(reinterpret_cast<const char*>(from.buffer), from.position);
-    from.position = 0;
-    return 0;
-}
-
-TextChannel& input_over(std::vector<std::string> chunks) {
-    stream = ScriptedStream{};
-    stream.chunks = std::move(chunks);
-    io_result = 0;
-    bind_channel(channel, "");
-    channel.mode = mode_input;
-    channel.transfer_op = deliver_chunk;
-    return channel;
-}
-
-TextChannel& output_capture() {
-    stream = ScriptedStream{};
-    io_result = 0;
-    bind_channel(channel, "");
-    channel.handle = 1;
-    channel.mode = mode_output;
-    channel.transfer_op = keep_block;
-    channel.flush_op = keep_block;
-    return channel;
-}
-
-std::string left_for_next_read(const TextChannel& from) {
-    std::string rest(reinterpret_cast<const char*>(from.buffer + from.position),
-                     static_cast<std::size_t>(from.buffer_end - from.position));
-    for (std::size_t i = stream.next_chunk; i < stream.chunks.size(); ++i) rest += stream.chunks[i];
-    return rest;
-}
-
+// What write_real writes, line end included, over std_output on a
+// character device; real_field must describe the same field.
 std::string written_by(Real6 x, std::int16_t width, std::int16_t decimals) {
-    TextChannel& out = output_capture();
+    TextChannel& out = scripted_output(true);
     write_real(out, x, width, decimals);
     write_line_end(out);
-    return stream.written;
+    const RealField field = real_field(x, width, decimals);
+    EXPECT_EQ(all_written(), std::string(field.blanks, ' ') + as_string(field.text) + "\r\n");
+    return all_written();
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +244,7 @@ constexpr TokenCase token_cases[] = {
 TEST(ReadReal, TokenTable) {
     for (const TokenCase& c : token_cases) {
         SCOPED_TRACE(c.text);
-        TextChannel& in = input_over({std::string(c.text) + "\r\n"});
+        TextChannel& in = scripted_input({std::string(c.text) + "\r\n"});
         EXPECT_EQ(to_hex(read_real(in)), c.value);
         EXPECT_EQ(io_result, c.io);
         EXPECT_EQ(left_for_next_read(in), "\r\n");
@@ -352,7 +282,7 @@ TEST(ReadReal, StreamTable) {
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.chunks.empty() ? std::string("(nothing)") : c.chunks[0]);
-        TextChannel& in = input_over(c.chunks);
+        TextChannel& in = scripted_input(c.chunks);
         for (const char* value : c.values) EXPECT_EQ(to_hex(read_real(in)), value);
         EXPECT_EQ(io_result, c.io);
         EXPECT_EQ(left_for_next_read(in), c.left);
@@ -360,7 +290,7 @@ TEST(ReadReal, StreamTable) {
 }
 
 TEST(ReadReal, OnAChannelNotOpenForInputGivesZeroAnd104) {
-    TextChannel& out = output_capture();
+    TextChannel& out = scripted_output(true);
     EXPECT_EQ(to_hex(read_real(out)), "00 00 00 00 00 00");
     EXPECT_EQ(io_result, 104);
 }
@@ -372,8 +302,8 @@ TEST(ReadReal, AReadFailureInsideATokenComesBeforeItsValue) {
     const TokenCase cases[] = {{"2.5", "82 00 00 00 00 20", 5}, {"2.5e", "00 00 00 00 00 00", 5}};
     for (const TokenCase& c : cases) {
         SCOPED_TRACE(c.text);
-        TextChannel& in = input_over({c.text});
-        stream.read_error = 5;
+        TextChannel& in = scripted_input({c.text});
+        platform_script.read_error = 5;
         EXPECT_EQ(to_hex(read_real(in)), c.value);
         EXPECT_EQ(io_result, c.io);
     }
@@ -577,14 +507,14 @@ TEST(WriteReal, WidthsAndDecimals) {
 }
 
 TEST(WriteReal, OnAChannelNotOpenForOutputWritesNothingAnd105) {
-    TextChannel& in = input_over({"7\r\n"});
+    TextChannel& in = scripted_input({"7\r\n"});
     write_real(in, real_one, 10, 2);
     EXPECT_EQ(io_result, 105);
     EXPECT_EQ(left_for_next_read(in), "7\r\n");
 }
 
 TEST(WriteReal, WritesNothingWhileAFailureIsPending) {
-    TextChannel& out = output_capture();
+    TextChannel& out = scripted_output(true);
     io_result = 106;
     write_real(out, real_one, 10, 2);
     EXPECT_EQ(out.position, 0);

@@ -1,6 +1,6 @@
-// Real6 values spelt as the tests write them: "81 00 00 00 00 00" in the
-// tables (bytes 0 to 5 in memory order) and "810000000000" as the real6
-// tool speaks.
+// Bytes and Real6 values in hexadecimal, as the tests and fuzz targets
+// write them: "81 00 00 00 00 00" in the tables (bytes 0 to 5 in memory
+// order) and "810000000000" as the real6 tool speaks.
 #pragma once
 
 #include <cstdint>
@@ -31,15 +31,20 @@ inline console_runtime::Real6 from_hex(std::string_view text) {
     return x;
 }
 
-inline std::string hex_of(console_runtime::Real6 x, std::string_view separator = "") {
+// Two digits a byte, `separator` between the bytes.
+inline std::string hex_of(const std::uint8_t* bytes, std::size_t count, std::string_view separator = "") {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
-    for (const std::uint8_t byte : x.bytes) {
-        if (!text.empty()) text += separator;
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) text += separator;
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0xF];
     }
     return text;
+}
+
+inline std::string hex_of(console_runtime::Real6 x, std::string_view separator = "") {
+    return hex_of(x.bytes, sizeof x.bytes, separator);
 }
 
 // "81 00 00 00 00 00"

@@ -29,14 +29,6 @@ std::uint64_t fraction_of(Real6 x) {
     return fraction;
 }
 
-std::uint64_t significand_of(Real6 x) { return (std::uint64_t{1} << 39) | fraction_of(x); }
-
-mpz_class to_mpz(std::uint64_t n) {
-    mpz_class value;
-    mpz_import(value.get_mpz_t(), 1, 1, sizeof n, 0, 0, &n);
-    return value;
-}
-
 std::uint64_t to_uint64(const mpz_class& n) {
     std::uint64_t value = 0;
     mpz_export(&value, nullptr, 1, sizeof value, 0, 0, n.get_mpz_t());
@@ -53,6 +45,14 @@ Real6 with_sign_inverted(Real6 x) {
 }
 
 }  // namespace
+
+std::uint64_t significand_of(Real6 x) { return (std::uint64_t{1} << 39) | fraction_of(x); }
+
+mpz_class to_mpz(std::uint64_t n) {
+    mpz_class value;
+    mpz_import(value.get_mpz_t(), 1, 1, sizeof n, 0, 0, &n);
+    return value;
+}
 
 Real6 make_real(bool negative, std::uint32_t exponent, std::uint64_t fraction) {
     Real6 x{};

@@ -29,6 +29,12 @@ struct ReferenceResult {
 // The value of a Real6; any value with exponent byte 0 is 0.
 mpq_class exact_value(console_runtime::Real6 x);
 
+// The 40-bit significand of a Real6, its implied leading 1 included.
+std::uint64_t significand_of(console_runtime::Real6 x);
+
+// An integer as GMP's.
+mpz_class to_mpz(std::uint64_t n);
+
 // The Real6 nearest to `exact`, halfway cases away from zero.
 ReferenceResult round_to_real6(const mpq_class& exact);
 

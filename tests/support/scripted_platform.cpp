@@ -1,10 +1,12 @@
 // The platform layer of the run time, played from platform_script. The end
 // of the process is a longjmp back into run_main: nothing between the main
-// routine and platform_exit owns anything that needs undoing.
+// routine and platform_exit owns anything that needs undoing. Outside
+// run_main (a death test of a unit test), it ends the process.
 
 #include "scripted_platform.h"
 
 #include <csetjmp>
+#include <cstdlib>
 #include <utility>
 
 #include "platform.h"
@@ -12,39 +14,70 @@
 namespace {
 
 std::jmp_buf run_end;
+bool in_run = false;
 std::uint8_t run_status;
 
+constexpr std::uint16_t bad_handle = 9;
+
 }  // namespace
+
+std::string written_bytes(const PlatformScript& script) {
+    std::string bytes;
+    for (const std::string& block : script.writes) bytes += block;
+    return bytes;
+}
+
+std::string input_bytes(const PlatformScript& script) {
+    std::string bytes;
+    for (const std::string& chunk : script.input) bytes += chunk;
+    return bytes;
+}
+
+std::string unread_input(const PlatformScript& script) {
+    std::string bytes;
+    for (std::size_t i = script.next_chunk; i < script.input.size(); ++i) {
+        bytes += i == script.next_chunk ? script.input[i].substr(script.chunk_at) : script.input[i];
+    }
+    return bytes;
+}
 
 namespace console_runtime {
 
 TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity) {
     PlatformScript& script = platform_script;
-    ++script.reads;
-    if (handle != 0) return {0, 9};
-    const std::size_t left = script.input_size - script.input_at;
-    if (left == 0) return {0, script.read_error};
+    ++script.reads_made;
+    if (handle != 0) return {0, bad_handle};
+    if (script.next_chunk == script.input.size()) return {0, script.read_error};
+    const std::string& chunk = script.input[script.next_chunk];
+    const std::size_t left = chunk.size() - script.chunk_at;
     std::size_t count = capacity < script.read_size ? capacity : script.read_size;
     if (count > left) count = left;
     if (script.input_is_lf_terminal) {
         // A terminal hands over one line at a time.
         for (std::size_t i = 0; i < count; ++i) {
-            if (script.input[script.input_at + i] == 0x0A) count = i + 1;
+            if (chunk[script.chunk_at + i] == '\n') {
+                count = i + 1;
+                break;
+            }
         }
     }
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = script.input[script.input_at + i];
-    script.input_at += count;
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(chunk[script.chunk_at + i]);
+    script.chunk_at += count;
+    if (script.chunk_at == chunk.size()) {
+        ++script.next_chunk;
+        script.chunk_at = 0;
+    }
     return {static_cast<std::uint16_t>(count), 0};
 }
 
 TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count) {
     PlatformScript& script = platform_script;
-    ++script.writes;
-    if (handle != 1) return {0, 9};
+    ++script.writes_made;
+    if (handle != 1) return {0, bad_handle};
     if (script.write_error != 0) return {0, script.write_error};
     std::uint16_t taken = count;
     if (script.write_limit != 0 && taken > script.write_limit) taken = script.write_limit;
-    script.output.append(reinterpret_cast<const char*>(bytes), taken);
+    if (taken > 0) script.writes.emplace_back(reinterpret_cast<const char*>(bytes), taken);
     return {taken, 0};
 }
 
@@ -71,6 +104,7 @@ std::uint32_t platform_code_distance(const void* code_point) {
 std::uint32_t platform_free_stack() { return 0xFFFFFFFF; }
 
 void platform_exit(std::uint8_t status) {
+    if (!in_run) std::_Exit(status);
     run_status = status;
     std::longjmp(run_end, 1);  // NOLINT(cert-err52-cpp): the run time has nothing to unwind
 }
@@ -79,6 +113,8 @@ void platform_exit(std::uint8_t status) {
 
 int run_main(ProgramMain program_main, PlatformScript script) {
     platform_script = std::move(script);
+    in_run = true;
     if (setjmp(run_end) == 0) program_main();  // NOLINT(cert-err52-cpp): where platform_exit lands
+    in_run = false;
     return run_status;
 }
