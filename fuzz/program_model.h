@@ -165,6 +165,18 @@ inline ExpectedRun end_of_run(const PlatformScript& script, const std::string& l
 // events given back. A report's location is only known from the run, so a
 // whole report is taken from the output and checked for its form and for
 // being where every earlier report of that statement was.
+inline void check_run(const PlatformScript& script, int status, const ExpectedRun& expected);
+
+using ProgramModel = ExpectedRun (*)(const PlatformScript& script);
+
+// One fuzz input for a program: the script its first byte chooses, a run
+// of the program's main routine over it, and the check against the model.
+inline void run_and_check(ProgramMain program_main, ProgramModel model, const std::uint8_t* data, std::size_t size) {
+    const PlatformScript script = script_from(data, size);
+    const int status = run_main(program_main, script);
+    check_run(platform_script, status, model(script));
+}
+
 inline void check_run(const PlatformScript& script, int status, const ExpectedRun& expected) {
     std::vector<std::string> writes;
     if (!expected.line.empty()) writes.push_back(expected.line);

@@ -36,8 +36,6 @@ ExpectedRun expected_run(const PlatformScript& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const PlatformScript script = script_from(data, size);
-    const int status = run_main(twothirds_main, script);
-    check_run(platform_script, status, expected_run(script));
+    run_and_check(twothirds_main, expected_run, data, size);
     return 0;
 }

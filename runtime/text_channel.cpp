@@ -28,23 +28,19 @@ void store_failure(std::uint16_t result) {
     if (result != 0) io_result = result;
 }
 
-bool input_guard(TextChannel& channel) {
+// True when the channel may be used now: no failure is pending and it is
+// open in `mode`; a channel open otherwise stores `misuse`.
+bool ready(const TextChannel& channel, std::uint16_t mode, std::uint16_t misuse) {
     if (io_result != 0) return false;
-    if (channel.mode != mode_input) {
-        io_result = error_not_input;
+    if (channel.mode != mode) {
+        io_result = misuse;
         return false;
     }
     return true;
 }
 
-bool output_guard(TextChannel& channel) {
-    if (io_result != 0) return false;
-    if (channel.mode != mode_output) {
-        io_result = error_not_output;
-        return false;
-    }
-    return true;
-}
+bool input_guard(const TextChannel& channel) { return ready(channel, mode_input, error_not_input); }
+bool output_guard(const TextChannel& channel) { return ready(channel, mode_output, error_not_output); }
 
 // True when a byte is there to look at, refilling the buffer first when it
 // is used up. False means input has ended (or the read failed).

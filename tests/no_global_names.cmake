@@ -11,10 +11,18 @@ set(found "")
 set(count 0)
 foreach(line IN LISTS lines)
     # "ADDRESS TYPE NAME"; member headers ("file.o:") and blank lines carry none.
-    if(NOT line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.*)$")
+    if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.*)$")
         continue()
     endif()
-    set(name "${CMAKE_MATCH_1}")
+    set(kind "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    # The undefined-behaviour sanitizer's function-type checks make the
+    # compiler emit weak type information for function types such as
+    # "void ()" in every object that calls through a pointer: not a name
+    # of the library, and absent from a build without the sanitizer.
+    if(kind MATCHES "^[VvWw]$" AND name MATCHES "^typeinfo (name )?for ")
+        continue()
+    endif()
     math(EXPR count "${count} + 1")
     if(NOT name MATCHES "^console_runtime::")
         list(APPEND found "${name}")

@@ -6,33 +6,37 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <console_runtime/text_channel.h>
 #include "scripted_platform.h"
 
-// A fresh run state and std_input open over the given chunks.
-inline console_runtime::TextChannel& scripted_input(std::vector<std::string> chunks, bool lf_terminal = false) {
-    platform_script = PlatformScript{};
-    platform_script.input = std::move(chunks);
-    platform_script.input_is_lf_terminal = lf_terminal;
+// A fresh run state over `script`, and `channel` opened by `open` as a
+// program opens it.
+inline console_runtime::TextChannel& scripted_channel(PlatformScript script, console_runtime::TextChannel& channel,
+                                                      void (*open)(console_runtime::TextChannel&)) {
+    platform_script = std::move(script);
     console_runtime::io_result = 0;
-    console_runtime::std_input = console_runtime::TextChannel{};
-    console_runtime::bind_channel(console_runtime::std_input, "");
-    console_runtime::open_input(console_runtime::std_input);
-    return console_runtime::std_input;
+    channel = console_runtime::TextChannel{};
+    console_runtime::bind_channel(channel, "");
+    open(channel);
+    return channel;
 }
 
-// A fresh run state and std_output open for writing; a device flushes at
-// every line end.
+// std_input open over the given chunks.
+inline console_runtime::TextChannel& scripted_input(std::vector<std::string> chunks, bool lf_terminal = false) {
+    PlatformScript script;
+    script.input = std::move(chunks);
+    script.input_is_lf_terminal = lf_terminal;
+    return scripted_channel(std::move(script), console_runtime::std_input, console_runtime::open_input);
+}
+
+// std_output open for writing; a device flushes at every line end.
 inline console_runtime::TextChannel& scripted_output(bool character_device) {
-    platform_script = PlatformScript{};
-    platform_script.output_is_device = character_device;
-    console_runtime::io_result = 0;
-    console_runtime::std_output = console_runtime::TextChannel{};
-    console_runtime::bind_channel(console_runtime::std_output, "");
-    console_runtime::open_output(console_runtime::std_output);
-    return console_runtime::std_output;
+    PlatformScript script;
+    script.output_is_device = character_device;
+    return scripted_channel(std::move(script), console_runtime::std_output, console_runtime::open_output);
 }
 
 // Everything a later read would see: the unread rest of the buffer, then
