@@ -1,7 +1,8 @@
 // The run time's only window on the operating system. Each system has one
-// implementation file (platform_posix_glibc.cpp, platform_win32.cpp); no other
-// file of the run time or of the programs includes a system header or
-// makes a system call.
+// implementation file (platform_linux.cpp, platform_win32.cpp); on Linux it
+// stands on the few system calls of platform_calls.h. No other file of the
+// run time or of the programs includes a system header or makes a system
+// call.
 #pragma once
 
 #include <cstdint>

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "process_harness.h"
 #include "report_line.h"
@@ -107,41 +104,11 @@ TEST(TwothirdsProgram, ReportLocationIsTheSameInEveryRun) {
     EXPECT_EQ(report_in(read_failure.output).location, report_in(first.output).location);
 }
 
-struct LookUp {
-    std::string printed;  // standard output and standard error together
-    int status;
-};
-
-// The documented look-up of a location: tools/locate-error with these
-// arguments.
-LookUp locate_error(const std::string& arguments) {
-    const std::string command = std::string(SOURCE_DIR) + "/tools/locate-error " + arguments + " 2>&1";
-    LookUp result{"", -1};
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) result.printed += buffer;
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return result;
-}
-
-// What it prints for a location: the function, then the source line.
-std::string source_line_of(const std::string& location) { return locate_error(twothirds + " " + location).printed; }
-
-int line_number_of(const char* needle, int occurrence) {
-    std::ifstream source(std::string(SOURCE_DIR) + "/twothirds/main.cpp");
-    std::string text;
-    for (int number = 1; std::getline(source, text); ++number) {
-        if (text.find(needle) != std::string::npos && --occurrence == 0) return number;
-    }
-    return -1;
-}
-
 TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
     const ProgramRun run = run_with_pipes(twothirds, "abc\r\n");
-    const std::string line = source_line_of(report_in(run.output).location);
-    const std::string expected = "twothirds/main.cpp:" + std::to_string(line_number_of("check_io();", 1));
+    const std::string line = locate_error(twothirds + " " + report_in(run.output).location).printed;
+    const std::string expected =
+        "twothirds/main.cpp:" + std::to_string(source_line_number("twothirds/main.cpp", "check_io();"));
     EXPECT_NE(line.find(expected), std::string::npos) << line;
 }
 

@@ -161,7 +161,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
             interrupt_at_ms = elapsed_ms(start) + options.interrupt_after_ms;
         }
         if (!interrupted && interrupt_at_ms >= 0 && elapsed_ms(start) >= interrupt_at_ms) {
-            kill(child, SIGINT);
+            kill(child, options.interrupt_signal);
             interrupted = true;
             if (through_launcher) input_open_ms = elapsed_ms(start) + launcher_break_ms;
             continue;

@@ -4,6 +4,7 @@
 // (child_process.h), and the terminal session.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +44,12 @@ enum class OutputKind { pipe, file, closed, dev_full, dev_null, broken_pipe };
 struct RunOptions {
     InputKind input_kind = InputKind::pipe;
     OutputKind output_kind = OutputKind::pipe;
-    long file_size_limit = -1;    // bytes; -1 leaves the limit alone
-    int interrupt_after_ms = -1;  // send SIGINT this long after the start, input kept open till then
-                                  // (through an emulator or a runner: after the program has read all
-                                  // its input from the pipe, or after a start-up allowance if there
-                                  // is none)
+    long file_size_limit = -1;      // bytes; -1 leaves the limit alone
+    int interrupt_after_ms = -1;    // send SIGINT this long after the start, input kept open till then
+                                    // (through an emulator or a runner: after the program has read all
+                                    // its input from the pipe, or after a start-up allowance if there
+                                    // is none)
+    int interrupt_signal = SIGINT;  // what interrupt_after_ms sends
     std::vector<std::string> arguments;
 };
 

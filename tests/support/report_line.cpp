@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <regex>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -26,3 +30,24 @@ std::string with_any_location(const std::string& output) {
 }
 
 std::string report(const char* number) { return std::string("Runtime error ") + number + " at ????:????.\r\n"; }
+
+LookUp locate_error(const std::string& arguments) {
+    const std::string command = std::string(SOURCE_DIR) + "/tools/locate-error " + arguments + " 2>&1";
+    LookUp result{"", -1};
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) result.printed += buffer;
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return result;
+}
+
+int source_line_number(const std::string& path, const char* needle, int occurrence) {
+    std::ifstream source(std::string(SOURCE_DIR) + "/" + path);
+    std::string text;
+    for (int number = 1; std::getline(source, text); ++number) {
+        if (text.find(needle) != std::string::npos && --occurrence == 0) return number;
+    }
+    return -1;
+}

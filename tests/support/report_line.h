@@ -19,3 +19,17 @@ std::string with_any_location(const std::string& output);
 
 // The report of error `number` ("106") as with_any_location gives it.
 std::string report(const char* number);
+
+struct LookUp {
+    std::string printed;  // standard output and standard error together
+    int status;
+};
+
+// The documented look-up of a location: tools/locate-error with these
+// arguments (PROGRAM LOCATION). For a location it prints the function,
+// then the source line.
+LookUp locate_error(const std::string& arguments);
+
+// The number of the `occurrence`th line of the file `path` (from the source
+// tree's root) that holds `needle`, or -1.
+int source_line_number(const std::string& path, const char* needle, int occurrence = 1);
