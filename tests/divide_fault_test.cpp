@@ -48,8 +48,11 @@ divide_on_the_processor() {
     return dividend_seen / divisor_seen;
 }
 
-// Standard output of a death test's child, kept in a file for the parent.
-std::string output_file() { return testing::TempDir() + "divide_fault_test.output"; }
+// Standard output of a death test's child, kept in a file for the parent;
+// one file per test, since CTest runs the tests side by side.
+std::string output_file() {
+    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".output";
+}
 
 void send_output_to_file() {
     const int file = open(output_file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
