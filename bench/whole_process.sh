@@ -1,92 +1,111 @@
 #!/usr/bin/env bash
-# Whole-process cost of twothirds and pairvalue against a floor program
-# that makes the same system calls and nothing else (bench/floor.c), all
-# measured in one run so that only ratios are quoted.
+# Whole-process cost of twothirds and pairvalue against two floors, all
+# measured in one run so that only ratios are quoted:
+#   bare_floor  no C library: _start, one read, one write, exit_group
+#               (bench/bare_floor.c, x86-64 Linux);
+#   floor       the same calls from a static C program (bench/floor.c).
 #
 #   bench/whole_process.sh [BUILD_DIR]      (default: build)
 #
-# Needs hyperfine, valgrind and GNU time (Debian: hyperfine valgrind time).
+# ROUNDS and RUNS set the timing (default 7 rounds of 300 runs each);
+# LIBC_BUILD names a build configured with -DFREESTANDING_PROGRAMS=OFF,
+# whose programs are then measured beside this build's; DYNAMIC_BUILD one
+# with -DFREESTANDING_PROGRAMS=OFF -DSTATIC_PROGRAMS=OFF, for the heap
+# allocations under valgrind. Needs valgrind (Debian: valgrind).
 set -euo pipefail
 build=${1:-build}
 bin=$build/bin
-floor=$build/bench/floor
-redirect=$build/bench/redirect
-for tool in hyperfine valgrind /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "whole_process.sh: $tool is missing" >&2; exit 2; }
-done
-for program in "$bin/twothirds" "$bin/pairvalue" "$floor" "$redirect"; do
+driver=$build/bench/paired_runs
+rounds=${ROUNDS:-7}
+runs=${RUNS:-300}
+command -v valgrind >/dev/null || { echo "whole_process.sh: valgrind is missing" >&2; exit 2; }
+for program in "$bin/twothirds" "$bin/pairvalue" "$build/bench/floor" "$build/bench/bare_floor" "$driver"; do
     [ -x "$program" ] || { echo "whole_process.sh: build $program first" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '100\r\n' > "$work/twothirds.in"
+printf '7\r\n' > "$work/twothirds.in"
 printf '5 3\r\n\r\n' > "$work/pairvalue.in"
-printf '5 3\r\n\r\n' > "$work/floor.in"
 
-# Median wall time of a command, paired with the floor in the same
-# hyperfine run so that drift of the machine hits both alike. No shell:
-# bench/redirect opens the files and execs the program, for both alike.
-wall_ratio() {
-    local input=$1 output=$2 program=$3
-    hyperfine -N --style none --warmup 50 --runs "${RUNS:-1000}" \
-        --export-json "$work/wall.json" \
-        "$redirect $input $output $program" "$redirect $work/floor.in $output $floor" >/dev/null 2>&1
-    # results[0] is the program, results[1] the floor
-    awk 'BEGIN { RS = "\"median\":" } NR > 1 { split($0, f, ","); m[NR - 1] = f[1] } END { printf "%.3f %.1f %.1f\n", m[1] / m[2], m[1] * 1e6, m[2] * 1e6 }' \
-        "$work/wall.json"
-}
+# name, input, program: the floors last, so that every ratio's baseline is
+# in the same list.
+names=(twothirds pairvalue)
+inputs=("$work/twothirds.in" "$work/pairvalue.in")
+programs=("$bin/twothirds" "$bin/pairvalue")
+if [ -n "${LIBC_BUILD:-}" ]; then
+    names+=("twothirds/libc" "pairvalue/libc")
+    inputs+=("$work/twothirds.in" "$work/pairvalue.in")
+    programs+=("$LIBC_BUILD/bin/twothirds" "$LIBC_BUILD/bin/pairvalue")
+fi
+names+=(bare_floor floor)
+inputs+=("$work/pairvalue.in" "$work/pairvalue.in")
+programs+=("$build/bench/bare_floor" "$build/bench/floor")
+count=${#names[@]}
+bare=$((count - 2))
+libc=$((count - 1))
+
+# "median (min-max)" of a column of numbers.
+range() { sort -g | awk '{ v[NR] = $1 } END { printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+
+echo "wall time: $rounds rounds of $runs runs, every program started in turn by posix_spawn, no shell;"
+echo "per program the median of each round; shown: the median (and range) of those medians and of their ratios"
+for output in null file; do
+    target=/dev/null
+    [ "$output" = file ] && target=$work/out.txt
+    arguments=()
+    for ((i = 0; i < count; ++i)); do arguments+=("${inputs[i]}" "${programs[i]}"); done
+    "$driver" time "$rounds" "$runs" "$target" "${arguments[@]}" > "$work/wall.$output"
+    printf '\n  output to %s\n' "$output"
+    printf '  %-15s %22s %24s %24s\n' program "us" "÷ bare_floor" "÷ floor"
+    for ((i = 0; i < count; ++i)); do
+        column=$((i + 1))
+        printf '  %-15s %22s %24s %24s\n' "${names[i]}" \
+            "$(awk -v c=$column '{ printf "%.0f\n", $c }' "$work/wall.$output" | range)" \
+            "$(awk -v c=$column -v f=$((bare + 1)) '{ printf "%.3f\n", $c / $f }' "$work/wall.$output" | range)" \
+            "$(awk -v c=$column -v f=$((libc + 1)) '{ printf "%.3f\n", $c / $f }' "$work/wall.$output" | range)"
+    done
+done
 
 instructions() {
-    local input=$1 program=$2
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" < "$input" 2>&1 >/dev/null |
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$2" < "$1" 2>&1 >/dev/null |
         awk '/Collected/ { print $NF }'
 }
 
-peak_kib() {
-    local input=$1 program=$2
-    /usr/bin/time -f '%M' "$program" < "$input" 2>&1 >/dev/null | tail -n 1
-}
-
-allocations() {
-    local input=$1 program=$2
-    valgrind --tool=memcheck "$program" < "$input" 2>&1 >/dev/null |
-        awk '/total heap usage/ { gsub(",", "", $5); print $5 }'
-}
-
-printf '%-10s %-9s %12s %14s %14s %12s %14s\n' program output wall-ratio "wall-us" "floor-us" instr-ratio peak-mem-ratio
-for program in twothirds pairvalue; do
-    input=$work/$program.in
-    floor_instructions=$(instructions "$work/floor.in" "$floor")
-    program_instructions=$(instructions "$input" "$bin/$program")
-    floor_peak=$(peak_kib "$work/floor.in" "$floor")
-    program_peak=$(peak_kib "$input" "$bin/$program")
-    for output in null file; do
-        target=/dev/null
-        [ "$output" = file ] && target=$work/out.txt
-        read -r ratio program_us floor_us < <(wall_ratio "$input" "$target" "$bin/$program")
-        printf '%-10s %-9s %12s %14s %14s %12s %14s\n' "$program" "$output" "$ratio" "$program_us" "$floor_us" \
-            "$(awk -v a="$program_instructions" -v b="$floor_instructions" 'BEGIN { printf "%.3f", a / b }')" \
-            "$(awk -v a="$program_peak" -v b="$floor_peak" 'BEGIN { printf "%.3f", a / b }')"
-    done
-    echo "  $program: $program_instructions instructions (floor $floor_instructions), peak $program_peak KiB (floor $floor_peak KiB)"
+echo
+echo "instructions a run (callgrind, exact), and resident memory at exit, which is the peak"
+echo "(pages counted at the exit stop; median and range of 9 runs: the stack's start moves with ASLR)"
+printf '  %-15s %12s %14s %10s %14s %14s %10s\n' program instructions "÷ bare_floor" "÷ floor" "KiB" "÷ bare_floor" "÷ floor"
+declare -a counts peaks peak_ranges
+for ((i = 0; i < count; ++i)); do
+    counts[i]=$(instructions "${inputs[i]}" "${programs[i]}")
+    peak_ranges[i]=$(for _ in 1 2 3 4 5 6 7 8 9; do "$driver" peak /dev/null "${inputs[i]}" "${programs[i]}"; done | range)
+    peaks[i]=${peak_ranges[i]%% *}
+done
+for ((i = 0; i < count; ++i)); do
+    printf '  %-15s %12s %14s %10s %14s %14s %10s\n' "${names[i]}" "${counts[i]}" \
+        "$(awk -v a="${counts[i]}" -v b="${counts[bare]}" 'BEGIN { printf "%.2f", a / b }')" \
+        "$(awk -v a="${counts[i]}" -v b="${counts[libc]}" 'BEGIN { printf "%.3f", a / b }')" \
+        "${peak_ranges[i]}" \
+        "$(awk -v a="${peaks[i]}" -v b="${peaks[bare]}" 'BEGIN { printf "%.2f", a / b }')" \
+        "$(awk -v a="${peaks[i]}" -v b="${peaks[libc]}" 'BEGIN { printf "%.3f", a / b }')"
 done
 
 echo
-echo "binary sizes (bytes):"
-for program in "$bin/twothirds" "$bin/pairvalue" "$floor"; do
-    printf '  %-28s %10s\n' "$(basename "$program")" "$(stat -c %s "$program")"
+echo "binary sizes (bytes, with debug information):"
+for ((i = 0; i < count; ++i)); do
+    printf '  %-15s %10s\n' "${names[i]}" "$(stat -c %s "${programs[i]}")"
 done
 
 echo
-echo "heap allocations under valgrind (a static program's allocator is not"
-echo "intercepted; the figures below are from the dynamic build, if present):"
+echo "heap allocations under valgrind (a freestanding program links no allocator;"
+echo "a static program's allocator is not intercepted; hence the dynamic build):"
 dynamic=${DYNAMIC_BUILD:-}
 if [ -n "$dynamic" ]; then
     for program in twothirds pairvalue; do
-        printf '  %-10s %s allocs\n' "$program" "$(allocations "$work/$program.in" "$dynamic/bin/$program")"
+        printf '  %-10s %s allocs\n' "$program" "$(valgrind --tool=memcheck "$dynamic/bin/$program" < "$work/$program.in" 2>&1 >/dev/null |
+            awk '/total heap usage/ { gsub(",", "", $5); print $5 }')"
     done
-    printf '  %-10s %s allocs\n' floor "$(allocations "$work/floor.in" "$dynamic/bench/floor")"
 else
-    echo "  (set DYNAMIC_BUILD to a build configured with -DSTATIC_PROGRAMS=OFF)"
+    echo "  (set DYNAMIC_BUILD to a build configured with -DFREESTANDING_PROGRAMS=OFF -DSTATIC_PROGRAMS=OFF)"
 fi
