@@ -67,7 +67,8 @@ RealFromDouble real_from_double(double d) {
     std::uint64_t rounded = (significand + half_last_place) >> fraction_shift;
     const std::uint64_t carry = rounded >> (fraction_bits + 1);
     rounded >>= carry;
-    const std::int32_t exponent = static_cast<std::int32_t>(biased_exponent) - exponent_offset + static_cast<std::int32_t>(carry);
+    const std::int32_t exponent =
+        static_cast<std::int32_t>(biased_exponent) - exponent_offset + static_cast<std::int32_t>(carry);
 
     if (exponent <= 0) return {real_zero, DoubleStatus::converted};
     if (exponent >= exponent_limit) return {real_zero, DoubleStatus::overflow};

@@ -132,8 +132,12 @@ TEST(RealFromDouble, ModelAgreesWithTheTable) {
 // Fractions of 39 bits where carries start, and the 13 bits a double has
 // beyond them where the rounding turns: zero, one, just below, at and just
 // above half of the last kept place, and all ones.
-constexpr std::uint64_t kept_fractions[] = {0, 1, std::uint64_t{1} << 38, (std::uint64_t{1} << 38) + 1,
-                                            (std::uint64_t{1} << 39) - 2, (std::uint64_t{1} << 39) - 1};
+constexpr std::uint64_t kept_fractions[] = {0,
+                                            1,
+                                            std::uint64_t{1} << 38,
+                                            (std::uint64_t{1} << 38) + 1,
+                                            (std::uint64_t{1} << 39) - 2,
+                                            (std::uint64_t{1} << 39) - 1};
 constexpr std::uint64_t dropped_bits[] = {0, 1, 0xFFF, 0x1000, 0x1001, 0x1FFF};
 
 // Every exponent byte, both signs, the edge fractions: exact in one
@@ -210,7 +214,8 @@ TEST(RealDoubleConversions, RoundTripCanonicalValues) {
                 const std::uint64_t low = (top * 0x5DEECE66Du + exponent) & 0x1FFFFFF;
                 const Real6 x = make_real(negative, exponent, top << 25 | low);
                 const RealFromDouble back = real_from_double(real_to_double(x));
-                if (back.status != DoubleStatus::converted || std::memcmp(back.value.bytes, x.bytes, sizeof x.bytes) != 0) {
+                if (back.status != DoubleStatus::converted ||
+                    std::memcmp(back.value.bytes, x.bytes, sizeof x.bytes) != 0) {
                     FAIL() << to_hex(x) << " came back as " << outcome_of(back);
                 }
             }
