@@ -109,6 +109,7 @@ pid_t start_program(const Launch& launch) {
         } else {
             close(1);
         }
+        if (launch.errors >= 0) move_to(launch.errors, 2);
     }
     if (launch.file_size_limit >= 0) {
         struct rlimit limit {};

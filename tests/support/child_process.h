@@ -54,6 +54,7 @@ struct Launch {
     std::vector<std::string> arguments;
     int input = -1;   // becomes standard input; -1 leaves it closed
     int output = -1;  // becomes standard output; -1 leaves it closed
+    int errors = -1;  // becomes standard error; -1 leaves the test's own
     // A pseudo-terminal's program side: it becomes the controlling terminal
     // and all three standard streams, in place of input and output.
     int terminal = -1;

@@ -105,6 +105,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     std::string output_file;
     if (options.input_kind == InputKind::file) input_file = temporary_file(input);
     if (options.output_kind == OutputKind::file) output_file = temporary_file("");
+    const std::string errors_file = options.capture_errors ? temporary_file("") : std::string();
 
     Launch launch;
     launch.program = std::string(program);
@@ -137,9 +138,12 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     case OutputKind::dev_null: launch.output = open_for_child("/dev/null", O_WRONLY); break;
     }
 
+    if (!errors_file.empty()) launch.errors = open_for_child(errors_file.c_str(), O_WRONLY | O_TRUNC);
+
     const pid_t child = start_program(launch);
     close_descriptor(launch.input);
     close_descriptor(launch.output);
+    close_descriptor(launch.errors);
     make_non_blocking(streams);
 
     InputFeed feed({text_piece(std::string(input))});
@@ -176,12 +180,16 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     close_descriptor(streams.from_child);
 
     const ChildEnd end = wait_for_child(child, start, run_timeout_ms);
-    ProgramRun run{std::move(streams.received), exit_status_of(end.status), signal_of(end.status)};
+    ProgramRun run{std::move(streams.received), "", exit_status_of(end.status), signal_of(end.status)};
     if (!output_file.empty()) {
         run.output = read_file(output_file);
         unlink(output_file.c_str());
     }
     if (!input_file.empty()) unlink(input_file.c_str());
+    if (!errors_file.empty()) {
+        run.errors = read_file(errors_file);
+        unlink(errors_file.c_str());
+    }
     return run;
 }
 
@@ -191,7 +199,7 @@ ProgramRun run_with_pipes(std::string_view program, std::string_view input, cons
     return run_program(program, input, options);
 }
 
-TerminalSession::TerminalSession(std::string_view program) {
+TerminalSession::TerminalSession(std::string_view program, const std::vector<std::string>& arguments) {
     struct termios settings {};
     settings.c_iflag = ICRNL;
     settings.c_oflag = 0;  // no output post-processing: bytes arrive as written
@@ -205,6 +213,7 @@ TerminalSession::TerminalSession(std::string_view program) {
     Terminal terminal = open_terminal(settings);
     Launch launch;
     launch.program = std::string(program);
+    launch.arguments = arguments;
     launch.terminal = terminal.program_side;
     child_ = start_program(launch);
     close_descriptor(terminal.program_side);

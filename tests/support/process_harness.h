@@ -34,6 +34,7 @@ const char* skip_reason(Needs what);
 
 struct ProgramRun {
     std::string output;  // every byte written to standard output
+    std::string errors;  // every byte written to standard error, when captured
     int exit_status;     // 0 to 255, or -1 when a signal ended the child
     int signal;          // the signal that ended the child, or 0
 };
@@ -51,6 +52,7 @@ struct RunOptions {
                                     // is none)
     int interrupt_signal = SIGINT;  // what interrupt_after_ms sends
     std::vector<std::string> arguments;
+    bool capture_errors = false;  // standard error into ProgramRun::errors, not the test's own
 };
 
 // Feeds `input` (all of it, then end of input) and waits for the end,
@@ -67,7 +69,7 @@ ProgramRun run_with_pipes(std::string_view program, std::string_view input,
 // byte for byte. Enter is typed as CR, which the terminal turns into LF.
 class TerminalSession {
 public:
-    explicit TerminalSession(std::string_view program);
+    explicit TerminalSession(std::string_view program, const std::vector<std::string>& arguments = {});
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
