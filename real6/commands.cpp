@@ -13,6 +13,7 @@
 #include <console_runtime/real6.h>
 #include <console_runtime/real_text.h>
 #include <console_runtime/text_channel.h>
+#include "data_commands.h"
 #include "output.h"
 #include "reply.h"
 
@@ -198,6 +199,7 @@ constexpr Command commands[] = {
 
 constexpr std::string_view usage =
     "usage: real6 [COMMAND OPERAND...]\n"
+    "       real6 decode|encode [OPTION...] [FILE]\n"
     "       real6 --help | --version\n"
     "\n"
     "Runs the one command given as arguments, or reads commands from standard\n"
@@ -221,7 +223,9 @@ constexpr std::string_view usage =
     "\n"
     "A command that is not well formed gives a line starting 'error: ', and\n"
     "the next command is read. The exit status is 0 when every command was\n"
-    "well formed and 1 otherwise.\n";
+    "well formed and 1 otherwise.\n"
+    "\n"
+    "Six-byte reals in data files, as arguments only:\n";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -290,10 +294,12 @@ bool answer_line_error(std::string_view message) {
 }
 
 void queue_usage() {
-    for (std::size_t start = 0; start < usage.size();) {
-        const std::size_t end = usage.find('\n', start);
-        queue_line(usage.substr(start, end - start));
-        start = end + 1;
+    for (const std::string_view text : {usage, data_command_usage}) {
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            queue_line(text.substr(start, end - start));
+            start = end + 1;
+        }
     }
 }
 

@@ -15,9 +15,12 @@
 
 #include <console_runtime/raw_stream.h>
 #include "commands.h"
+#include "data_commands.h"
+#include "messages.h"
 #include "output.h"
 #include "program_version.h"
 #include "reply.h"
+#include "tool_system.h"
 
 using namespace real6_tool;
 using console_runtime::read_standard_input;
@@ -30,9 +33,10 @@ constexpr std::size_t longest_line = 4096;
 
 struct Input {
     std::uint8_t bytes[input_capacity];
-    std::size_t start;  // first byte of the line not yet answered
-    std::size_t end;    // end of the bytes read
-    bool skipping;      // inside a line found too long, up to its LF
+    std::size_t start;    // first byte of the line not yet answered
+    std::size_t end;      // end of the bytes read
+    bool skipping;        // inside a line found too long, up to its LF
+    std::uint16_t error;  // of a failed read: the input ends there
 };
 
 Input input;
@@ -43,16 +47,19 @@ std::string_view line_between(std::size_t start, std::size_t end) {
 }
 
 // Moves the unanswered piece to the front and reads more after it; false
-// at the end of the input or when the read fails.
+// at the end of the input, when the read fails, and when standard output
+// has refused a write, so that a reader that has gone ends the work.
 bool read_more() {
     const std::size_t kept = input.end - input.start;
     for (std::size_t i = 0; i < kept; ++i) input.bytes[i] = input.bytes[input.start + i];
     input.start = 0;
     input.end = kept;
     flush_output();  // someone typing at a terminal sees each answer before the next line
+    if (output_failed()) return false;
     const std::size_t room = input_capacity - input.end;
     const TransferResult result =
         read_standard_input(input.bytes + input.end, static_cast<std::uint16_t>(room < 0xFFFF ? room : 0xFFFF));
+    input.error = result.error;
     if (result.error != 0 || result.count == 0) return false;
     input.end += result.count;
     return true;
@@ -77,7 +84,8 @@ bool answer_input() {
         }
         if (input.skipping) input.start = input.end;
     } while (read_more());
-    if (input.end > input.start && !input.skipping)
+    // A piece of a line is left over when output has stopped the reading.
+    if (input.end > input.start && !input.skipping && !output_failed())
         all_well_formed &= answer(split_words(line_between(input.start, input.end)));
     return all_well_formed;
 }
@@ -110,8 +118,27 @@ bool answer_arguments(int argument_count, char** arguments) {
 
 }  // namespace
 
+// A failed read or write is a message and status 1, except a closed pipe
+// on standard output: its reader has taken what it wanted, and the tool
+// ends quietly, its status that of the commands answered.
 int main(int argument_count, char** arguments) {
+    let_broken_pipe_fail_writes();
+    if (argument_count > 1 && is_data_command(arguments[1])) return run_data_command(argument_count - 1, arguments + 1);
     const bool all_well_formed = argument_count <= 1 ? answer_input() : answer_arguments(argument_count, arguments);
     flush_output();
-    return all_well_formed && !output_failed() ? 0 : 1;
+    bool stream_failed = false;
+    if (output_failed() && !is_broken_pipe(output_error())) {
+        begin_message("");
+        say("standard output: write failed: ");
+        say_system_error(output_error());
+        end_message();
+        stream_failed = true;
+    } else if (input.error != 0 && !output_failed()) {
+        begin_message("");
+        say("standard input: read failed: ");
+        say_system_error(input.error);
+        end_message();
+        stream_failed = true;
+    }
+    return all_well_formed && !stream_failed ? 0 : 1;
 }

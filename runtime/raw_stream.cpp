@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint16_t standard_input_handle = 0;
 constexpr std::uint16_t standard_output_handle = 1;
+constexpr std::uint16_t standard_error_handle = 2;
 
 }  // namespace
 
@@ -19,6 +20,10 @@ TransferResult read_standard_input(std::uint8_t* bytes, std::uint16_t capacity) 
 
 TransferResult write_standard_output(const std::uint8_t* bytes, std::uint16_t count) {
     return platform_write(standard_output_handle, bytes, count);
+}
+
+TransferResult write_standard_error(const std::uint8_t* bytes, std::uint16_t count) {
+    return platform_write(standard_error_handle, bytes, count);
 }
 
 }  // namespace console_runtime

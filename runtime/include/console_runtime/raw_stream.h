@@ -21,4 +21,7 @@ TransferResult read_standard_input(std::uint8_t* bytes, std::uint16_t capacity);
 // One system write to standard output; a short write is reported as it is.
 TransferResult write_standard_output(const std::uint8_t* bytes, std::uint16_t count);
 
+// The same for standard error, where a tool's messages go.
+TransferResult write_standard_error(const std::uint8_t* bytes, std::uint16_t count);
+
 }  // namespace console_runtime

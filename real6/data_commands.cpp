@@ -1,0 +1,276 @@
+// real6 decode and real6 encode as commands: each option is read into the
+// options record, the input is the named file or standard input, and the
+// outcome becomes one message on standard error and the exit status. A
+// closed pipe on standard output ends a command quietly: its reader has
+// taken what it wanted.
+#include "data_commands.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <console_runtime/real6.h>
+
+#include "data_files.h"
+#include "messages.h"
+#include "output.h"
+#include "tool_system.h"
+
+using namespace console_runtime;
+
+namespace real6_tool {
+
+namespace {
+
+constexpr int status_done = 0;
+constexpr int status_failed = 1;
+
+// The largest offset, stride or count taken: far beyond any file, and
+// small enough that an offset plus a stride stays within 64 bits.
+constexpr std::uint64_t largest_number = std::uint64_t{1} << 62;
+
+int fail() {
+    end_message();
+    return status_failed;
+}
+
+int usage_error(std::string_view command, std::string_view before, std::string_view word, std::string_view after) {
+    begin_message(command);
+    say(before);
+    say("'");
+    say(word);
+    say("'");
+    say(after);
+    say("; real6 --help shows the usage");
+    return fail();
+}
+
+bool read_number(std::string_view word, std::uint64_t low, std::uint64_t& n) {
+    if (word.empty() || word.size() > 19) return false;
+    std::uint64_t value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value < low || value > largest_number) return false;
+    n = value;
+    return true;
+}
+
+// What both commands share: the input named by the one operand, or
+// standard input for none or "-".
+struct CommandInput {
+    const char* path;  // null for standard input
+    bool given;        // the operand has been seen
+};
+
+bool take_operand(std::string_view command, const char* argument, CommandInput& input, int& status) {
+    if (input.given) {
+        status = usage_error(command, "a second file ", argument, " is not taken");
+        return false;
+    }
+    input.given = true;
+    if (std::string_view(argument) != "-") input.path = argument;
+    return true;
+}
+
+// Opens the input; on failure says so and sets the status.
+bool open_input(std::string_view command, const CommandInput& input, ByteReader& reader, int& status) {
+    if (input.path == nullptr) {
+        reader = standard_input_reader();
+        return true;
+    }
+    std::uint16_t error = 0;
+    reader = open_file_reader(input.path, error);
+    if (error == 0) return true;
+    begin_message(command);
+    say("cannot open '");
+    say(input.path);
+    say("': ");
+    say_system_error(error);
+    status = fail();
+    return false;
+}
+
+std::string_view input_name(const CommandInput& input) { return input.path == nullptr ? "standard input" : input.path; }
+
+// The common endings: a read or a write that failed, or a reader gone.
+int end_with_stream_fault(std::string_view command, const CommandInput& input, const DataOutcome& outcome) {
+    if (outcome.fault == DataFault::write_failed) {
+        if (is_broken_pipe(outcome.error)) return status_done;
+        begin_message(command);
+        say("standard output: write failed: ");
+        say_system_error(outcome.error);
+        return fail();
+    }
+    begin_message(command);
+    say(input_name(input));
+    say(": read failed: ");
+    say_system_error(outcome.error);
+    return fail();
+}
+
+int decode(int argument_count, char** arguments) {
+    constexpr std::string_view command = "decode";
+    DecodeOptions options{0, sizeof(Real6), UINT64_MAX, ValueText::text, -11};
+    bool decimals_given = false;
+    CommandInput input{nullptr, false};
+    int status = status_done;
+
+    for (int i = 1; i < argument_count; ++i) {
+        const std::string_view word = arguments[i];
+        if (word.size() < 2 || word[0] != '-') {
+            if (!take_operand(command, arguments[i], input, status)) return status;
+            continue;
+        }
+        if (word != "--offset" && word != "--stride" && word != "--count" && word != "--as" && word != "--decimals") {
+            return usage_error(command, "unknown option ", word, "");
+        }
+        if (i + 1 == argument_count) return usage_error(command, "", word, " needs a value");
+        const std::string_view value = arguments[++i];
+        if (word == "--as") {
+            if (value == "text") {
+                options.form = ValueText::text;
+            } else if (value == "double") {
+                options.form = ValueText::double_;
+            } else if (value == "hex") {
+                options.form = ValueText::hex;
+            } else {
+                return usage_error(command, "--as takes text, double or hex, not ", value, "");
+            }
+        } else if (word == "--decimals") {
+            std::uint64_t decimals = 0;
+            if (!read_number(value, 0, decimals) || decimals > 11) {
+                return usage_error(command, "--decimals takes 0 to 11, not ", value, "");
+            }
+            options.code = static_cast<std::int16_t>(decimals);
+            decimals_given = true;
+        } else {
+            const bool stride = word == "--stride";
+            std::uint64_t n = 0;
+            if (!read_number(value, stride ? 1 : 0, n)) {
+                return usage_error(command, "", word,
+                                   stride ? " takes a whole number of 1 or more" : " takes a whole number");
+            }
+            (word == "--offset" ? options.offset : stride ? options.stride : options.count) = n;
+        }
+    }
+    if (decimals_given && options.form != ValueText::text) {
+        return usage_error(command, "", "--decimals", " goes with --as text only");
+    }
+
+    ByteReader reader{};
+    if (!open_input(command, input, reader, status)) return status;
+    const DataOutcome outcome = decode_values(options, reader, output_writer());
+    close_file_reader(reader);
+
+    switch (outcome.fault) {
+    case DataFault::none: return status_done;
+    case DataFault::cut_short:
+        begin_message(command);
+        say(input_name(input));
+        say(": the value at byte ");
+        say_number(outcome.where);
+        say(" is cut short: the input ends after ");
+        say_number(outcome.present);
+        say(" of its 6 bytes");
+        return fail();
+    default: return end_with_stream_fault(command, input, outcome);
+    }
+}
+
+int encode(int argument_count, char** arguments) {
+    constexpr std::string_view command = "encode";
+    NumberText form = NumberText::text;
+    CommandInput input{nullptr, false};
+    int status = status_done;
+
+    for (int i = 1; i < argument_count; ++i) {
+        const std::string_view word = arguments[i];
+        if (word.size() < 2 || word[0] != '-') {
+            if (!take_operand(command, arguments[i], input, status)) return status;
+            continue;
+        }
+        if (word != "--from") return usage_error(command, "unknown option ", word, "");
+        if (i + 1 == argument_count) return usage_error(command, "", word, " needs a value");
+        const std::string_view value = arguments[++i];
+        if (value == "text") {
+            form = NumberText::text;
+        } else if (value == "double") {
+            form = NumberText::double_;
+        } else {
+            return usage_error(command, "--from takes text or double, not ", value, "");
+        }
+    }
+    if (standard_output_is_terminal()) {
+        begin_message(command);
+        say("standard output is a terminal, and encode writes binary data: send it to a file or a pipe");
+        return fail();
+    }
+
+    ByteReader reader{};
+    if (!open_input(command, input, reader, status)) return status;
+    const DataOutcome outcome = encode_values(form, reader, output_writer());
+    close_file_reader(reader);
+
+    if (outcome.fault == DataFault::none) return status_done;
+    if (outcome.fault == DataFault::read_failed || outcome.fault == DataFault::write_failed) {
+        return end_with_stream_fault(command, input, outcome);
+    }
+    begin_message(command);
+    say(input_name(input));
+    say(": line ");
+    say_number(outcome.where);
+    const std::string_view quote(outcome.quote, outcome.quote_length);
+    auto say_quote = [&] {
+        say(": '");
+        say(quote);
+        say(outcome.quote_cut ? "...'" : "'");
+    };
+    switch (outcome.fault) {
+    case DataFault::no_number: say(" holds no number"); break;
+    case DataFault::line_too_long: say(" is longer than 4096 bytes"); break;
+    case DataFault::not_a_number:
+        say_quote();
+        say(form == NumberText::text ? " does not read as a real, or lies beyond the Real6 range"
+                                     : " does not read as a double");
+        break;
+    case DataFault::overflow:
+        say_quote();
+        say(" lies beyond the largest Real6, about 1.7E38");
+        break;
+    case DataFault::not_finite:
+        say_quote();
+        say(" is not a finite number");
+        break;
+    default: break;
+    }
+    return fail();
+}
+
+}  // namespace
+
+const std::string_view data_command_usage =
+    "  decode [--offset N] [--stride N] [--count N] [--as text|double|hex]\n"
+    "         [--decimals D] [FILE]\n"
+    "             the six-byte reals of FILE (or standard input), one line\n"
+    "             each: from byte N (0), one every N bytes (6), N of them at\n"
+    "             most (all); as the run time's text (--as text, with 11\n"
+    "             digits, or D decimals), as the shortest text of the same\n"
+    "             double (--as double), or as 12 hexadecimal digits (--as hex)\n"
+    "  encode [--from text|double] [FILE]\n"
+    "             one number a line of FILE (or standard input), read as the\n"
+    "             run time reads a real (--from text) or as a double and\n"
+    "             rounded (--from double), written as six bytes each\n"
+    "\n"
+    "decode and encode report a fault on standard error, with the byte\n"
+    "offset or the line, and exit with status 1; what came before it is\n"
+    "written. A closed pipe on standard output ends them quietly.\n";
+
+bool is_data_command(std::string_view name) { return name == "decode" || name == "encode"; }
+
+int run_data_command(int argument_count, char** arguments) {
+    const std::string_view name = arguments[0];
+    return name == "decode" ? decode(argument_count, arguments) : encode(argument_count, arguments);
+}
+
+}  // namespace real6_tool

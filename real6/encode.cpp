@@ -1,0 +1,184 @@
+// encode: one number a line, six bytes a value. A line ends at LF, with
+// a CR before it dropped, and a last line without its LF is a line too.
+// The number is the line's first token: blanks, tabs and other bytes up to
+// 0x20 before it are skipped, and it ends at the next such byte; the rest
+// of the line is not read. The first line that gives no value ends the
+// work, so that the output holds exactly the values of the lines before.
+
+#include <charconv>
+#include <cstring>
+
+#include <console_runtime/real6.h>
+#include <console_runtime/real6_double.h>
+#include <console_runtime/real_text.h>
+
+#include "data_files.h"
+
+using namespace console_runtime;
+
+namespace real6_tool {
+
+namespace {
+
+constexpr std::size_t input_capacity = std::size_t{1} << 16;
+static_assert(input_capacity > 2 * longest_number_line);
+
+struct EncodeInput {
+    std::uint8_t bytes[input_capacity];
+};
+
+EncodeInput input;
+
+bool is_separator(std::uint8_t byte) { return byte <= 0x20; }
+
+void quote_token(DataOutcome& outcome, const std::uint8_t* token, std::size_t length) {
+    const std::size_t quoted = length < longest_quote ? length : longest_quote;
+    for (std::size_t i = 0; i < quoted; ++i) {
+        const std::uint8_t byte = token[i];
+        outcome.quote[i] = byte > 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+    }
+    outcome.quote_length = static_cast<std::uint8_t>(quoted);
+    outcome.quote_cut = length > longest_quote;
+}
+
+// For a decimal number that from_chars has read whole: the power of ten
+// just above its magnitude, 1 for "1.5" and -2 for "0.00123e0", which is
+// all that tells a number beyond the double's range from one below it.
+// The exponent's digits are counted up to a bound far outside either.
+std::int64_t decimal_order(const char* text, std::size_t length) {
+    constexpr std::int64_t exponent_bound = 1'000'000;
+    std::size_t at = text[0] == '-' ? 1 : 0;
+    std::int64_t order = 0;
+    bool significant = false;
+    for (; at < length && text[at] >= '0' && text[at] <= '9'; ++at) {
+        significant = significant || text[at] != '0';
+        if (significant) ++order;
+    }
+    if (at < length && text[at] == '.') {
+        for (++at; at < length && text[at] >= '0' && text[at] <= '9'; ++at) {
+            if (significant) continue;
+            significant = text[at] != '0';
+            if (!significant) --order;
+        }
+    }
+    if (at < length && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        const bool negative = at < length && text[at] == '-';
+        if (at < length && (text[at] == '-' || text[at] == '+')) ++at;
+        std::int64_t exponent = 0;
+        for (; at < length && text[at] >= '0' && text[at] <= '9'; ++at) {
+            if (exponent < exponent_bound) exponent = exponent * 10 + (text[at] - '0');
+        }
+        order += negative ? -exponent : exponent;
+    }
+    return order;
+}
+
+// The value of one line, or the fault that stops the work.
+DataFault read_number(NumberText form, const std::uint8_t* line, std::size_t length, Real6& value,
+                      DataOutcome& outcome) {
+    std::size_t first = 0;
+    while (first < length && is_separator(line[first])) ++first;
+    if (first == length) return DataFault::no_number;
+    std::size_t end = first;
+    while (end < length && !is_separator(line[end])) ++end;
+    const std::uint8_t* const token = line + first;
+    const std::size_t token_length = end - first;
+    quote_token(outcome, token, token_length);
+
+    if (form == NumberText::text) {
+        if (token_length > token_capacity) return DataFault::not_a_number;
+        const RealParse parsed = parse_real(token, static_cast<std::uint16_t>(token_length));
+        if (!parsed.valid) return DataFault::not_a_number;
+        value = parsed.value;
+        return DataFault::none;
+    }
+
+    const char* const text = reinterpret_cast<const char*>(token);
+    double number = 0;
+    const std::from_chars_result read = std::from_chars(text, text + token_length, number);
+    if (read.ptr != text + token_length) return DataFault::not_a_number;
+    if (read.ec == std::errc::result_out_of_range) {
+        // Beyond the double's range at one end or the other: a magnitude
+        // too small for a double is far too small for a Real6 and reads as
+        // zero, as a product's underflow does.
+        if (decimal_order(text, token_length) > 0) return DataFault::overflow;
+        value = real_zero;
+        return DataFault::none;
+    }
+    if (read.ec != std::errc{}) return DataFault::not_a_number;
+    const console_runtime::RealFromDouble converted = console_runtime::real_from_double(number);
+    switch (converted.status) {
+    case console_runtime::DoubleStatus::converted: value = converted.value; return DataFault::none;
+    case console_runtime::DoubleStatus::overflow: return DataFault::overflow;
+    case console_runtime::DoubleStatus::not_finite: return DataFault::not_finite;
+    }
+    return DataFault::not_a_number;
+}
+
+}  // namespace
+
+DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer) {
+    DataOutcome outcome{};
+    std::size_t start = 0;  // of the line not yet read
+    std::size_t held = 0;
+    bool at_end = false;
+
+    while (outcome.fault == DataFault::none && !writer.failed) {
+        const std::uint8_t* const line = input.bytes + start;
+        const auto* const line_feed = static_cast<const std::uint8_t*>(std::memchr(line, '\n', held - start));
+        std::size_t length = 0;
+        if (line_feed != nullptr) {
+            length = static_cast<std::size_t>(line_feed - line);
+        } else if (held - start > longest_number_line) {
+            outcome.fault = DataFault::line_too_long;
+            outcome.where = outcome.values + 1;
+            break;
+        } else if (!at_end) {
+            // Move the line begun to the front and read more after it.
+            std::memmove(input.bytes, line, held - start);
+            held -= start;
+            start = 0;
+            const StreamResult result = reader.read(reader.origin, input.bytes + held, input_capacity - held);
+            if (result.error != 0) {
+                outcome.fault = DataFault::read_failed;
+                outcome.error = result.error;
+                outcome.where = outcome.values + 1;
+                break;
+            }
+            held += result.count;
+            at_end = result.count == 0;
+            continue;
+        } else if (start == held) {
+            break;  // the end, after a line end or at once
+        } else {
+            length = held - start;  // a last line without its LF
+        }
+        if (length > longest_number_line) {
+            outcome.fault = DataFault::line_too_long;
+            outcome.where = outcome.values + 1;
+            break;
+        }
+
+        const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
+        if (length > 0 && line[length - 1] == '\r') --length;
+        Real6 value{};
+        outcome.fault = read_number(form, line, length, value, outcome);
+        if (outcome.fault != DataFault::none) {
+            outcome.where = outcome.values + 1;
+            break;
+        }
+        std::memcpy(room_for(writer, sizeof value.bytes), value.bytes, sizeof value.bytes);
+        writer.length += sizeof value.bytes;
+        ++outcome.values;
+        start = next;
+    }
+    write_out(writer);
+    if (outcome.fault == DataFault::none && writer.failed) {
+        outcome.fault = DataFault::write_failed;
+        outcome.error = writer.error;
+    }
+    return outcome;
+}
+
+}  // namespace real6_tool

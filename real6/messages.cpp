@@ -1,0 +1,53 @@
+#include "messages.h"
+
+#include "byte_streams.h"
+#include "tool_system.h"
+
+namespace real6_tool {
+
+namespace {
+
+ByteWriter message;
+
+}  // namespace
+
+void begin_message(std::string_view command) {
+    bind_standard_error(message);
+    message.failed = false;
+    say("real6");
+    if (!command.empty()) say(" ");
+    say(command);
+    say(": ");
+}
+
+void say(std::string_view text) { put_bytes(message, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
+
+void say_number(std::uint64_t n) {
+    char digits[20];
+    std::size_t length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (length > 0) say(std::string_view(&digits[--length], 1));
+}
+
+void say_system_error(std::uint16_t error) {
+    const char* const words = error_words(error);
+    if (words[0] == '\0') {
+        say("error ");
+        say_number(error);
+        return;
+    }
+    say(words);
+    say(" (error ");
+    say_number(error);
+    say(")");
+}
+
+void end_message() {
+    say("\n");
+    write_out(message);
+}
+
+}  // namespace real6_tool

@@ -1,0 +1,20 @@
+// The tool's messages on standard error: one line each, "real6 COMMAND: "
+// and what went wrong, with the system's words for an error number.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace real6_tool {
+
+// Starts a message; an empty command gives "real6: ".
+void begin_message(std::string_view command);
+void say(std::string_view text);
+void say_number(std::uint64_t n);
+// "No space left on device (error 28)", or "error 112" where the system
+// has no words for its number.
+void say_system_error(std::uint16_t error);
+// Ends the line and writes it out.
+void end_message();
+
+}  // namespace real6_tool

@@ -1,0 +1,75 @@
+#include "tool_system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <csignal>
+
+#include <unistd.h>
+#endif
+
+namespace real6_tool {
+
+namespace {
+
+std::uint16_t error_number(int value) { return static_cast<std::uint16_t>(value); }
+
+StreamResult read_file(void* origin, std::uint8_t* bytes, std::size_t capacity) {
+    auto* const file = static_cast<std::FILE*>(origin);
+    const std::size_t count = std::fread(bytes, 1, capacity, file);
+    if (count == 0 && std::ferror(file) != 0) return {0, error_number(errno != 0 ? errno : EIO)};
+    return {count, 0};
+}
+
+StreamResult read_nothing(void*, std::uint8_t*, std::size_t) { return {0, 0}; }
+
+}  // namespace
+
+ByteReader open_file_reader(const char* path, std::uint16_t& error) {
+    errno = 0;
+    std::FILE* const file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        error = error_number(errno != 0 ? errno : ENOENT);
+        return {read_nothing, nullptr};
+    }
+    error = 0;
+    return {read_file, file};
+}
+
+void close_file_reader(ByteReader reader) {
+    if (reader.read == read_file) std::fclose(static_cast<std::FILE*>(reader.origin));
+}
+
+#if defined(_WIN32)
+
+bool standard_output_is_terminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+void let_broken_pipe_fail_writes() {}  // a write to a closed pipe fails there already
+
+bool is_broken_pipe(std::uint16_t error) {
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// Windows' own numbers have no words in the C library.
+const char* error_words(std::uint16_t) { return ""; }
+
+#else
+
+bool standard_output_is_terminal() { return isatty(1) != 0; }
+
+void let_broken_pipe_fail_writes() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool is_broken_pipe(std::uint16_t error) { return error == EPIPE; }
+
+const char* error_words(std::uint16_t error) { return std::strerror(error); }
+
+#endif
+
+}  // namespace real6_tool

@@ -1,0 +1,32 @@
+// What the real6 tool asks of the system beyond the run time's standard
+// streams: named files to read, whether standard output is a terminal, a
+// closed pipe as a failed write rather than the end of the process, and
+// the words for an error number. The one file of the tool that includes a
+// system header.
+#pragma once
+
+#include <cstdint>
+
+#include "byte_streams.h"
+
+namespace real6_tool {
+
+// Opens `path` for reading as bytes; on failure `error` is set and the
+// reader reads nothing.
+ByteReader open_file_reader(const char* path, std::uint16_t& error);
+void close_file_reader(ByteReader reader);
+
+bool standard_output_is_terminal();
+
+// From now on a write to a pipe whose reader has gone fails with an error
+// number instead of ending the process.
+void let_broken_pipe_fail_writes();
+
+// True for the error number of a write to a pipe whose reader has gone.
+bool is_broken_pipe(std::uint16_t error);
+
+// The system's words for an error number, or an empty text when it has
+// none.
+const char* error_words(std::uint16_t error);
+
+}  // namespace real6_tool
