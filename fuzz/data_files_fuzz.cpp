@@ -1,0 +1,220 @@
+// real6 decode and encode on arbitrary bytes and lines, read in pieces of
+// arbitrary size. decode writes exactly the values its offset, stride and
+// count pick out, each in its form, and a value begun and not finished is
+// cut short at its offset; encode writes the values of the lines before
+// the first one that gives none and names that line with the fault a plain
+// reading of it gives; what decode writes as doubles, encode reads back as
+// the same bytes, zeros with stray bytes as the one zero.
+//
+// The first byte picks the command; decode takes five more, the offset,
+// stride, count, form and decimals, and encode one, the form; one more
+// byte is the size of the pieces the input arrives in; the rest is the
+// input.
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <console_runtime/real6.h>
+#include <console_runtime/real6_double.h>
+#include <console_runtime/real_text.h>
+#include "data_files.h"
+#include "fuzz_support.h"
+
+using namespace console_runtime;
+using namespace real6_tool;
+
+namespace {
+
+struct MemoryInput {
+    const std::uint8_t* bytes;
+    std::size_t size;
+    std::size_t at;
+    std::size_t piece;  // the most one read delivers
+};
+
+StreamResult read_memory(void* origin, std::uint8_t* bytes, std::size_t capacity) {
+    auto& input = *static_cast<MemoryInput*>(origin);
+    std::size_t count = input.size - input.at;
+    if (count > capacity) count = capacity;
+    if (count > input.piece) count = input.piece;
+    std::memcpy(bytes, input.bytes + input.at, count);
+    input.at += count;
+    return {count, 0};
+}
+
+StreamResult write_memory(void* target, const std::uint8_t* bytes, std::size_t count) {
+    static_cast<std::string*>(target)->append(reinterpret_cast<const char*>(bytes), count);
+    return {count, 0};
+}
+
+ByteWriter writer;
+
+std::string run_decode(const DecodeOptions& options, const std::uint8_t* data, std::size_t size, std::size_t piece,
+                       DataOutcome& outcome) {
+    std::string output;
+    writer.write = write_memory;
+    writer.target = &output;
+    MemoryInput input{data, size, 0, piece};
+    outcome = decode_values(options, {read_memory, &input}, writer);
+    return output;
+}
+
+std::string run_encode(NumberText form, const std::uint8_t* data, std::size_t size, std::size_t piece,
+                       DataOutcome& outcome) {
+    std::string output;
+    writer.write = write_memory;
+    writer.target = &output;
+    MemoryInput input{data, size, 0, piece};
+    outcome = encode_values(form, {read_memory, &input}, writer);
+    return output;
+}
+
+std::string line_of(Real6 x, const DecodeOptions& options) {
+    switch (options.form) {
+    case ValueText::text: {
+        const RealText text = format_real(x, options.code);
+        return std::string(reinterpret_cast<const char*>(text.bytes), text.length) + "\n";
+    }
+    case ValueText::double_: {
+        char text[32];
+        const std::to_chars_result end = std::to_chars(text, text + sizeof text, real_to_double(x));
+        return std::string(text, end.ptr) + "\n";
+    }
+    case ValueText::hex: {
+        std::string text;
+        for (const std::uint8_t byte : x.bytes) {
+            text += "0123456789ABCDEF"[byte >> 4];
+            text += "0123456789ABCDEF"[byte & 0xF];
+        }
+        return text + "\n";
+    }
+    }
+    return "";
+}
+
+Real6 canonical(Real6 x) { return real_is_zero(x) ? real_zero : x; }
+
+std::string outcome_text(const DataOutcome& outcome) {
+    return "fault " + std::to_string(static_cast<int>(outcome.fault)) + " at " + std::to_string(outcome.where) + ", " +
+           std::to_string(outcome.values) + " values";
+}
+
+void check_decode(FieldReader& fields) {
+    DecodeOptions options{};
+    options.offset = fields.byte() % 16;
+    options.stride = 1 + fields.byte() % 13;
+    const std::uint8_t count = fields.byte();
+    options.count = count == 0xFF ? UINT64_MAX : count;
+    options.form = static_cast<ValueText>(fields.byte() % 3);
+    const std::uint8_t decimals = fields.byte() % 13;
+    options.code = decimals == 12 ? std::int16_t{-11} : static_cast<std::int16_t>(decimals);
+    const std::size_t piece = 1 + fields.byte() % 16;
+    const std::uint8_t* const data = fields.rest();
+    const std::size_t size = fields.rest_size();
+
+    std::string expected;
+    std::string canonical_bytes;
+    std::uint64_t values = 0;
+    std::uint64_t at = options.offset;
+    for (; values < options.count && at + 6 <= size; at += options.stride, ++values) {
+        Real6 x{};
+        std::memcpy(x.bytes, data + at, sizeof x.bytes);
+        expected += line_of(x, options);
+        canonical_bytes.append(reinterpret_cast<const char*>(canonical(x).bytes), sizeof x.bytes);
+    }
+    const bool cut_short = values < options.count && at < size;
+
+    DataOutcome outcome{};
+    const std::string output = run_decode(options, data, size, piece, outcome);
+    const std::string where = outcome_text(outcome) + ", offset " + std::to_string(options.offset) + " stride " +
+                              std::to_string(options.stride) + " of " + std::to_string(size) + " bytes";
+    FUZZ_CHECK(output == expected, where + ": the lines differ");
+    FUZZ_CHECK(outcome.values == values, where);
+    FUZZ_CHECK(outcome.fault == (cut_short ? DataFault::cut_short : DataFault::none), where);
+    if (cut_short) FUZZ_CHECK(outcome.where == at && outcome.present == size - at, where);
+
+    // The shortest doubles read back as the same bytes.
+    if (options.form != ValueText::double_) return;
+    DataOutcome back{};
+    const std::string bytes = run_encode(NumberText::double_, reinterpret_cast<const std::uint8_t*>(output.data()),
+                                         output.size(), piece, back);
+    FUZZ_CHECK(back.fault == DataFault::none && bytes == canonical_bytes, outcome_text(back) + " reading back");
+}
+
+// What one line must give, read plainly: a value, or the fault.
+DataFault plain_reading(NumberText form, std::string_view line, Real6& value) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t first = 0;
+    while (first < line.size() && static_cast<std::uint8_t>(line[first]) <= 0x20) ++first;
+    if (first == line.size()) return DataFault::no_number;
+    std::size_t end = first;
+    while (end < line.size() && static_cast<std::uint8_t>(line[end]) > 0x20) ++end;
+    const std::string token(line.substr(first, end - first));
+
+    if (form == NumberText::text) {
+        if (token.size() > 64) return DataFault::not_a_number;
+        const RealParse parsed =
+            parse_real(reinterpret_cast<const std::uint8_t*>(token.data()), static_cast<std::uint16_t>(token.size()));
+        value = parsed.value;
+        return parsed.valid ? DataFault::none : DataFault::not_a_number;
+    }
+    double number = 0;
+    const std::from_chars_result read = std::from_chars(token.data(), token.data() + token.size(), number);
+    if (read.ptr != token.data() + token.size()) return DataFault::not_a_number;
+    if (read.ec == std::errc::result_out_of_range) {
+        // strtod reads every text from_chars does and says which end.
+        number = std::strtod(token.c_str(), nullptr);
+        if (std::isinf(number)) return DataFault::overflow;
+        value = real_zero;
+        return DataFault::none;
+    }
+    if (std::isnan(number) || std::isinf(number)) return DataFault::not_finite;
+    const RealFromDouble converted = real_from_double(number);
+    value = converted.value;
+    return converted.status == DoubleStatus::overflow ? DataFault::overflow : DataFault::none;
+}
+
+void check_encode(FieldReader& fields) {
+    const auto form = static_cast<NumberText>(fields.byte() % 2);
+    const std::size_t piece = 1 + fields.byte() % 64;
+    const std::string_view input(reinterpret_cast<const char*>(fields.rest()), fields.rest_size());
+
+    std::string expected;
+    DataFault fault = DataFault::none;
+    std::uint64_t line_number = 0;
+    for (std::size_t start = 0; start < input.size() && fault == DataFault::none;) {
+        const std::size_t line_feed = input.find('\n', start);
+        const std::size_t end = line_feed == std::string_view::npos ? input.size() : line_feed;
+        ++line_number;
+        Real6 value{};
+        fault = end - start > longest_number_line ? DataFault::line_too_long
+                                                  : plain_reading(form, input.substr(start, end - start), value);
+        if (fault == DataFault::none) expected.append(reinterpret_cast<const char*>(value.bytes), sizeof value.bytes);
+        start = end + 1;
+    }
+
+    DataOutcome outcome{};
+    const std::string output = run_encode(form, fields.rest(), fields.rest_size(), piece, outcome);
+    const std::string where = outcome_text(outcome) + ", expected fault " + std::to_string(static_cast<int>(fault)) +
+                              " at line " + std::to_string(line_number);
+    FUZZ_CHECK(outcome.fault == fault, where);
+    if (fault != DataFault::none) FUZZ_CHECK(outcome.where == line_number, where);
+    FUZZ_CHECK(output == expected, where + ": the bytes differ");
+    FUZZ_CHECK(outcome.values * 6 == output.size(), where);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FieldReader fields{data, size};
+    if (fields.byte() % 2 == 0) {
+        check_decode(fields);
+    } else {
+        check_encode(fields);
+    }
+    return 0;
+}
