@@ -13,8 +13,8 @@ namespace {
 
 using console_runtime::TransferResult;
 
-// A raw transfer moves at most 0xFFFF bytes.
-constexpr std::size_t largest_transfer = 0x8000;
+// A raw transfer moves at most 0xFFFF bytes; a whole buffer goes in one.
+constexpr std::size_t largest_transfer = writer_capacity;
 
 std::uint16_t piece_of(std::size_t count) {
     return static_cast<std::uint16_t>(count < largest_transfer ? count : largest_transfer);

@@ -26,7 +26,8 @@ struct ByteReader {
     void* origin;
 };
 
-constexpr std::size_t writer_capacity = std::size_t{1} << 16;
+// 60 KiB: a whole number of pages that one raw transfer takes at once.
+constexpr std::size_t writer_capacity = 0xF000;
 
 struct ByteWriter {
     WriteOp write;

@@ -264,7 +264,15 @@ const std::string_view data_command_usage =
     "\n"
     "decode and encode report a fault on standard error, with the byte\n"
     "offset or the line, and exit with status 1; what came before it is\n"
-    "written. A closed pipe on standard output ends them quietly.\n";
+    "written. A closed pipe on standard output ends them quietly.\n"
+    "\n"
+    "Example: records of 14 bytes, a 16-bit key and two reals, as CSV lines\n"
+    "(in bash):\n"
+    "  paste -d, <(od -An -v -w14 -tu2 records.dat | awk '{ print $1 }') \\\n"
+    "      <(real6 decode --as double --offset 2 --stride 14 records.dat) \\\n"
+    "      <(real6 decode --as double --offset 8 --stride 14 records.dat)\n"
+    "and the reals of such lines back to six bytes each, two a record:\n"
+    "  cut -d, -f2,3 records.csv | tr , '\\n' | real6 encode --from double > reals.dat\n";
 
 bool is_data_command(std::string_view name) { return name == "decode" || name == "encode"; }
 

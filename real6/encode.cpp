@@ -74,44 +74,58 @@ std::int64_t decimal_order(const char* text, std::size_t length) {
     return order;
 }
 
-// The value of one line, or the fault that stops the work.
-DataFault read_number(NumberText form, const std::uint8_t* line, std::size_t length, Real6& value,
-                      DataOutcome& outcome) {
+struct Token {
+    std::size_t first;
+    std::size_t end;
+};
+
+// The line's first token; empty when the line holds none.
+Token first_token(const std::uint8_t* line, std::size_t length) {
+    std::size_t first = 0;
+    while (first < length && is_separator(line[first])) ++first;
+    std::size_t end = first;
+    while (end < length && !is_separator(line[end])) ++end;
+    return {first, end};
+}
+
+DataFault read_text_number(const std::uint8_t* line, std::size_t length, Real6& value) {
+    const Token token = first_token(line, length);
+    if (token.first == token.end) return DataFault::no_number;
+    if (token.end - token.first > token_capacity) return DataFault::not_a_number;
+    const RealParse parsed = parse_real(line + token.first, static_cast<std::uint16_t>(token.end - token.first));
+    if (!parsed.valid) return DataFault::not_a_number;
+    value = parsed.value;
+    return DataFault::none;
+}
+
+// from_chars finds the end of the number itself; the token is whole when a
+// separator or the end of the line follows.
+DataFault read_double_number(const std::uint8_t* line, std::size_t length, Real6& value) {
     std::size_t first = 0;
     while (first < length && is_separator(line[first])) ++first;
     if (first == length) return DataFault::no_number;
-    std::size_t end = first;
-    while (end < length && !is_separator(line[end])) ++end;
-    const std::uint8_t* const token = line + first;
-    const std::size_t token_length = end - first;
-    quote_token(outcome, token, token_length);
-
-    if (form == NumberText::text) {
-        if (token_length > token_capacity) return DataFault::not_a_number;
-        const RealParse parsed = parse_real(token, static_cast<std::uint16_t>(token_length));
-        if (!parsed.valid) return DataFault::not_a_number;
-        value = parsed.value;
-        return DataFault::none;
-    }
-
-    const char* const text = reinterpret_cast<const char*>(token);
+    const char* const text = reinterpret_cast<const char*>(line + first);
+    const char* const line_end = reinterpret_cast<const char*>(line + length);
     double number = 0;
-    const std::from_chars_result read = std::from_chars(text, text + token_length, number);
-    if (read.ptr != text + token_length) return DataFault::not_a_number;
+    const std::from_chars_result read = std::from_chars(text, line_end, number);
+    if (read.ptr == text || (read.ptr != line_end && !is_separator(static_cast<std::uint8_t>(*read.ptr)))) {
+        return DataFault::not_a_number;
+    }
     if (read.ec == std::errc::result_out_of_range) {
         // Beyond the double's range at one end or the other: a magnitude
         // too small for a double is far too small for a Real6 and reads as
         // zero, as a product's underflow does.
-        if (decimal_order(text, token_length) > 0) return DataFault::overflow;
+        if (decimal_order(text, static_cast<std::size_t>(read.ptr - text)) > 0) return DataFault::overflow;
         value = real_zero;
         return DataFault::none;
     }
     if (read.ec != std::errc{}) return DataFault::not_a_number;
-    const console_runtime::RealFromDouble converted = console_runtime::real_from_double(number);
+    const RealFromDouble converted = real_from_double(number);
+    value = converted.value;
     switch (converted.status) {
-    case console_runtime::DoubleStatus::converted: value = converted.value; return DataFault::none;
-    case console_runtime::DoubleStatus::overflow: return DataFault::overflow;
-    case console_runtime::DoubleStatus::not_finite: return DataFault::not_finite;
+    case DoubleStatus::converted: return DataFault::none;
+    case DoubleStatus::overflow: return DataFault::overflow;
+    case DoubleStatus::not_finite: return DataFault::not_finite;
     }
     return DataFault::not_a_number;
 }
@@ -163,8 +177,11 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
         if (length > 0 && line[length - 1] == '\r') --length;
         Real6 value{};
-        outcome.fault = read_number(form, line, length, value, outcome);
+        outcome.fault = form == NumberText::text ? read_text_number(line, length, value)
+                                                 : read_double_number(line, length, value);
         if (outcome.fault != DataFault::none) {
+            const Token token = first_token(line, length);
+            quote_token(outcome, line + token.first, token.end - token.first);
             outcome.where = outcome.values + 1;
             break;
         }
