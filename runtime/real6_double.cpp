@@ -28,30 +28,19 @@ constexpr std::int32_t exponent_limit = 256;
 // Half a unit in the last of the 40 places kept from the double's 53.
 constexpr std::uint64_t half_last_place = std::uint64_t{1} << (fraction_shift - 1);
 
-std::uint64_t fraction_of(Real6 x) {
-    std::uint64_t fraction = x.bytes[5] & 0x7Fu;
-    for (int i = 4; i >= 1; --i) fraction = fraction << 8 | x.bytes[i];
-    return fraction;
-}
-
-Real6 real_of_fields(bool negative, std::uint32_t exponent, std::uint64_t fraction) {
-    Real6 x{};
-    x.bytes[0] = static_cast<std::uint8_t>(exponent);
-    for (int i = 1; i <= 5; ++i) {
-        x.bytes[i] = static_cast<std::uint8_t>(fraction);
-        fraction >>= 8;
-    }
-    if (negative) x.bytes[5] = static_cast<std::uint8_t>(x.bytes[5] | 0x80u);
-    return x;
-}
+// The sign moves from bit 47 of the word to bit 63 of the double.
+constexpr int sign_shift = 63 - 47;
 
 }  // namespace
 
 double real_to_double(Real6 x) {
-    if (x.bytes[0] == 0) return 0.0;
-    const std::uint64_t sign = (x.bytes[5] & 0x80u) != 0 ? double_sign_bit : 0;
-    const std::uint64_t exponent = std::uint64_t{x.bytes[0]} + exponent_offset;
-    return std::bit_cast<double>(sign | exponent << double_fraction_bits | fraction_of(x) << fraction_shift);
+    using namespace real6_detail;
+    const std::uint64_t word = bits_of(x);
+    const std::uint64_t exponent = word & exponent_field;
+    if (exponent == 0) return 0.0;
+    const std::uint64_t fraction = (word & fraction_field) >> 8;
+    return std::bit_cast<double>((word & sign_bit) << sign_shift | (exponent + exponent_offset) << double_fraction_bits |
+                                 fraction << fraction_shift);
 }
 
 RealFromDouble real_from_double(double d) {
@@ -72,8 +61,9 @@ RealFromDouble real_from_double(double d) {
 
     if (exponent <= 0) return {real_zero, DoubleStatus::converted};
     if (exponent >= exponent_limit) return {real_zero, DoubleStatus::overflow};
-    const std::uint64_t fraction = rounded & ((std::uint64_t{1} << fraction_bits) - 1);
-    return {real_of_fields((bits & double_sign_bit) != 0, static_cast<std::uint32_t>(exponent), fraction),
+    const std::uint64_t fraction = rounded & (real6_detail::significand_top - 1);
+    const std::uint64_t sign = (bits & double_sign_bit) >> sign_shift;
+    return {real6_detail::real_of_bits(sign | fraction << 8 | static_cast<std::uint64_t>(exponent)),
             DoubleStatus::converted};
 }
 
