@@ -177,8 +177,8 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
         if (length > 0 && line[length - 1] == '\r') --length;
         Real6 value{};
-        outcome.fault = form == NumberText::text ? read_text_number(line, length, value)
-                                                 : read_double_number(line, length, value);
+        outcome.fault =
+            form == NumberText::text ? read_text_number(line, length, value) : read_double_number(line, length, value);
         if (outcome.fault != DataFault::none) {
             const Token token = first_token(line, length);
             quote_token(outcome, line + token.first, token.end - token.first);

@@ -39,8 +39,8 @@ double real_to_double(Real6 x) {
     const std::uint64_t exponent = word & exponent_field;
     if (exponent == 0) return 0.0;
     const std::uint64_t fraction = (word & fraction_field) >> 8;
-    return std::bit_cast<double>((word & sign_bit) << sign_shift | (exponent + exponent_offset) << double_fraction_bits |
-                                 fraction << fraction_shift);
+    return std::bit_cast<double>((word & sign_bit) << sign_shift |
+                                 (exponent + exponent_offset) << double_fraction_bits | fraction << fraction_shift);
 }
 
 RealFromDouble real_from_double(double d) {
