@@ -79,7 +79,7 @@ std::string line_of(Real6 x, const DecodeOptions& options) {
         const RealText text = format_real(x, options.code);
         return std::string(reinterpret_cast<const char*>(text.bytes), text.length) + "\n";
     }
-    case ValueText::double_: {
+    case ValueText::shortest_double: {
         char text[32];
         const std::to_chars_result end = std::to_chars(text, text + sizeof text, real_to_double(x));
         return std::string(text, end.ptr) + "\n";
@@ -138,9 +138,9 @@ void check_decode(FieldReader& fields) {
     if (cut_short) FUZZ_CHECK(outcome.where == at && outcome.present == size - at, where);
 
     // The shortest doubles read back as the same bytes.
-    if (options.form != ValueText::double_) return;
+    if (options.form != ValueText::shortest_double) return;
     DataOutcome back{};
-    const std::string bytes = run_encode(NumberText::double_, reinterpret_cast<const std::uint8_t*>(output.data()),
+    const std::string bytes = run_encode(NumberText::host_double, reinterpret_cast<const std::uint8_t*>(output.data()),
                                          output.size(), piece, back);
     FUZZ_CHECK(back.fault == DataFault::none && bytes == canonical_bytes, outcome_text(back) + " reading back");
 }

@@ -131,7 +131,7 @@ int decode(int argument_count, char** arguments) {
             if (value == "text") {
                 options.form = ValueText::text;
             } else if (value == "double") {
-                options.form = ValueText::double_;
+                options.form = ValueText::shortest_double;
             } else if (value == "hex") {
                 options.form = ValueText::hex;
             } else {
@@ -196,7 +196,7 @@ int encode(int argument_count, char** arguments) {
         if (value == "text") {
             form = NumberText::text;
         } else if (value == "double") {
-            form = NumberText::double_;
+            form = NumberText::host_double;
         } else {
             return usage_error(command, "--from takes text or double, not ", value, "");
         }

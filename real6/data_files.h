@@ -13,9 +13,9 @@ namespace real6_tool {
 
 // How decode writes a value.
 enum class ValueText : std::uint8_t {
-    text,     // the run time's own text: format_real with `code`
-    double_,  // the shortest decimal that reads back as the same double
-    hex,      // the six bytes as twelve hexadecimal digits
+    text,             // the run time's own text: format_real with `code`
+    shortest_double,  // the shortest decimal that reads back as the same double
+    hex,              // the six bytes as twelve hexadecimal digits
 };
 
 struct DecodeOptions {
@@ -28,8 +28,8 @@ struct DecodeOptions {
 
 // How encode reads a number.
 enum class NumberText : std::uint8_t {
-    text,     // parse_real, as the run time reads a real
-    double_,  // std::from_chars, then real_from_double
+    text,         // parse_real, as the run time reads a real
+    host_double,  // std::from_chars, then real_from_double
 };
 
 enum class DataFault : std::uint8_t {

@@ -43,7 +43,7 @@ std::size_t write_value(std::uint8_t* line, Real6 x, const DecodeOptions& option
         length = text.length;
         break;
     }
-    case ValueText::double_: {
+    case ValueText::shortest_double: {
         char* const start = reinterpret_cast<char*>(line);
         const std::to_chars_result written =
             std::to_chars(start, start + real_text_capacity, console_runtime::real_to_double(x));

@@ -277,7 +277,7 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
         std::string message;  // the first line of standard error, or its start
     };
     const std::string one = bytes_of({real_one});
-    const std::string name = values.path();
+    const std::string& name = values.path();
     const FaultCase cases[] = {
         {{"decode", "--as", "hex", name},
          "",

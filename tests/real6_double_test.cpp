@@ -172,8 +172,8 @@ TEST(RealFromDouble, AgreesWithTheModelAroundEveryExponent) {
                     SCOPED_TRACE(value);
                     const std::string expected = expected_from_double(value);
                     ASSERT_EQ(outcome_of(real_from_double(value)), expected);
-                    overflows += expected == "overflow";
-                    underflows += expected == to_hex(real_zero);
+                    if (expected == "overflow") ++overflows;
+                    if (expected == to_hex(real_zero)) ++underflows;
                 }
             }
         }
