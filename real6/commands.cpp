@@ -251,6 +251,10 @@ void run_command(const Words& words, Reply& reply) {
         command.run(words.items + 1, reply);
         return;
     }
+    if (is_data_command(words.items[0])) {
+        reply_error(reply, "", words.items[0], " works on a whole file: give it as the arguments of real6");
+        return;
+    }
     reply_error(reply, "unknown command ", words.items[0], "");
 }
 

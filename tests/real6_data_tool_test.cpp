@@ -378,6 +378,13 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
     }
 }
 
+// In a command batch, decode and encode are pointed to the arguments.
+TEST(Real6DataTool, TheBatchSendsDataCommandsToTheArguments) {
+    const ProgramRun run = run_tool({}, "decode values.dat\nint 1\n");
+    EXPECT_EQ(run.output, "error: 'decode' works on a whole file: give it as the arguments of real6\n810000000000\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // A stream that fails is a message and status 1, for the data commands
 // and the command batch alike; a reader that has gone ends them quietly.
 TEST(Real6DataTool, StreamFaults) {

@@ -102,7 +102,7 @@ TEST(Real6Tool, RunsTheCommandItsArgumentsForm) {
 TEST(Real6Tool, HelpAndVersion) {
     const ProgramRun help = run_with_pipes(real6, "", {"--help"});
     EXPECT_EQ(help.output.rfind("usage: real6 ", 0), 0u) << help.output;
-    for (const char* command : {"add A B", "cmp A B", "int N"})
+    for (const char* command : {"add A B", "cmp A B", "int N", "decode [--offset N]", "encode [--from text|double]"})
         EXPECT_NE(help.output.find(command), std::string::npos) << command;
     EXPECT_EQ(help.exit_status, 0);
 
