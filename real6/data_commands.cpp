@@ -3,10 +3,10 @@
 // outcome becomes one message on standard error and the exit status. A
 // closed pipe on standard output ends a command quietly: its reader has
 // taken what it wanted.
+
 #include "data_commands.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include <console_runtime/real6.h>
 
@@ -27,6 +27,10 @@ constexpr int status_failed = 1;
 // The largest offset, stride or count taken: far beyond any file, and
 // small enough that an offset plus a stride stays within 64 bits.
 constexpr std::uint64_t largest_number = std::uint64_t{1} << 62;
+
+// The form code of format_real for the exponent form with 11 digits, 17
+// bytes: how a program of the run time writes a real without a width.
+constexpr std::int16_t widest_exponent_form = -11;
 
 int fail() {
     end_message();
@@ -111,7 +115,7 @@ int end_with_stream_fault(std::string_view command, const CommandInput& input, c
 
 int decode(int argument_count, char** arguments) {
     constexpr std::string_view command = "decode";
-    DecodeOptions options{0, sizeof(Real6), UINT64_MAX, ValueText::text, -11};
+    DecodeOptions options{0, sizeof(Real6), UINT64_MAX, ValueText::text, widest_exponent_form};
     bool decimals_given = false;
     CommandInput input{nullptr, false};
     int status = status_done;

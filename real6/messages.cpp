@@ -1,3 +1,5 @@
+// The message line on standard error, built in a writer of its own.
+
 #include "messages.h"
 
 #include "byte_streams.h"
@@ -33,6 +35,10 @@ void say_number(std::uint64_t n) {
 }
 
 void say_system_error(std::uint16_t error) {
+    if (error == 0) {
+        say("the system took no byte and gave no reason");
+        return;
+    }
     const char* const words = error_words(error);
     if (words[0] == '\0') {
         say("error ");

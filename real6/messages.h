@@ -12,7 +12,7 @@ void begin_message(std::string_view command);
 void say(std::string_view text);
 void say_number(std::uint64_t n);
 // "No space left on device (error 28)", or "error 112" where the system
-// has no words for its number.
+// has no words for its number; 0 stands for a write that took nothing.
 void say_system_error(std::uint16_t error);
 // Ends the line and writes it out.
 void end_message();

@@ -1,3 +1,6 @@
+// Files through the C library; the terminal check, broken pipes and the
+// words for an error number on POSIX and on Windows.
+
 #include "tool_system.h"
 
 #include <cerrno>
