@@ -1,7 +1,8 @@
 // The Real6 record, the one 48-bit word form that all arithmetic and text
-// code works on, and the wide (128-bit) unsigned integer that products and
-// scalings need. This header holds the two host rules of the run time, and
-// nowhere else is either assumed:
+// code works on, the wide (128-bit) unsigned integer that products and
+// scalings need, and the bit pattern of the host double that the working
+// form of a Real6 is. This header holds the three host rules of the run
+// time, and nowhere else is any of them assumed:
 //
 // - Byte order. Byte i of a Real6 is bits 8i to 8i+7 of its word, on every
 //   host. On a little-endian host that is the record's memory layout, and
@@ -13,12 +14,30 @@
 //   elsewhere it is a pair of 64-bit halves with portable operations. Both
 //   forms are always compiled, and a test holds them against each other and
 //   against exact integers.
+// - Doubles. The working form of a Real6 (real6_value.h) is the host's
+//   double, which must be IEEE binary64 (checked below). The arithmetic
+//   uses only double operations whose result is exact, or correctly
+//   rounded and then checked on integers, so in principle extended
+//   precision would give the same bytes; still, 32-bit x86 is built with
+//   SSE2 doubles (-msse2 -mfpmath=sse, which runtime/CMakeLists.txt adds
+//   and this header demands), the configuration that is tested there.
+//   -ffast-math is refused: it drops the NaN that carries a stray zero.
+//   A double's bit pattern is moved through a 64-bit integer, never
+//   through its bytes, so byte order plays no part in it.
 //
 // Installed programs may build as C++17, so nothing here needs C++20.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
+
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "Real6 needs SSE2 doubles on 32-bit x86: build with -msse2 -mfpmath=sse"
+#endif
+#if defined(__FAST_MATH__)
+#error "Real6 needs IEEE doubles with NaN: do not build it with -ffast-math"
+#endif
 
 namespace console_runtime {
 
@@ -98,6 +117,23 @@ constexpr std::uint64_t significand_of(std::uint64_t bits) { return window_of(bi
 // A window with bit 47 set and an exponent from 1 to 255 are a value.
 constexpr std::uint64_t pack(std::uint64_t sign, std::int32_t exponent, std::uint64_t window) {
     return static_cast<std::uint64_t>(exponent) | (window & fraction_field) | sign;
+}
+
+// ---- The double ----
+
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
+              "the working form of Real6 is an IEEE binary64 double");
+
+[[gnu::always_inline]] inline std::uint64_t bits_of_double(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+[[gnu::always_inline]] inline double double_of_bits(std::uint64_t bits) {
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
 }
 
 // ---- The wide integer ----

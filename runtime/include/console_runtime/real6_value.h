@@ -1,0 +1,289 @@
+// The working form of a Real6: its value as a host double. Every Real6
+// is exactly a double (40 significant bits, exponents from -128 to 127),
+// so a value is loaded from its six bytes once, stays in a register
+// through a chain of operations, and is stored back where a variable is
+// written. Each operation is one hardware operation on doubles whose
+// result is exact, or faithful and then checked, followed by rounding on
+// the bit pattern:
+//
+//   - A sum of two operands is exact once the smaller has lost the bits
+//     that the integer rules drop (the low d + 5 bits of its double, for
+//     an exponent gap d up to 40; all of them beyond): at most 49
+//     significant bits.
+//   - Rounding to 40 bits, a tie away from zero, is adding half a unit of
+//     the 40th bit to the magnitude's bit pattern and clearing the 13 bits
+//     below it; a carry runs into the exponent by itself.
+//   - A product or a quotient comes out of the hardware rounded, which
+//     moves it across a rounding boundary of the 40-bit result only when
+//     it lands exactly on such a boundary (a pattern of 1 and twelve 0s in
+//     the low 13 bits). Those rare cases are redone on integers.
+//   - Comparison is the double comparison.
+//
+// Nothing relies on the hardware's own rounding beyond its being monotone
+// and exact where the result is representable, so a directed rounding
+// mode gives the same bytes; the host rules for the double are in
+// real6_word.h.
+//
+// A zero with stray bytes (exponent byte 0, other bytes set, as old data
+// may hold) must come out as it went in when an addition passes it on, so
+// it is loaded as a quiet NaN carrying bytes 1 to 5 in its low 40 bits.
+// Every operation sends a NaN to its rare path, which treats it as zero.
+#pragma once
+
+#include <cstdint>
+
+#include <console_runtime/real6.h>
+
+namespace console_runtime {
+
+// A Real6 in a register. Built only by real_load and the operations below.
+struct RealValue {
+    double value;
+};
+
+// A status form's answer: the value, and whether it overflowed (when it
+// did, the value is meaningless).
+struct RealValueResult {
+    RealValue value;
+    bool overflow;
+};
+
+namespace real6_detail {
+
+constexpr std::uint64_t value_sign = std::uint64_t{1} << 63;
+constexpr std::uint64_t value_magnitude = ~value_sign;
+constexpr int value_exponent_shift = 52;
+constexpr std::uint64_t value_exponent_field = std::uint64_t{0x7FF} << value_exponent_shift;
+
+// The double exponent field of a value whose exponent byte is e is
+// e + 894: 2^(e - 129) has the field e - 129 + 1023.
+constexpr std::uint64_t exponent_offset = 894;
+
+// The 40-bit significand fills the top of the double's 53: 13 bits below.
+constexpr std::uint64_t below_significand = 0x1FFF;
+constexpr std::uint64_t half_unit = 0x1000;  // half the 40th bit: the tie pattern
+
+// 2^-128, the smallest magnitude, and 2^127, the first that overflows.
+constexpr std::uint64_t smallest_magnitude = (exponent_offset + 1) << value_exponent_shift;
+constexpr std::uint64_t overflow_magnitude = (exponent_offset + 256) << value_exponent_shift;
+
+// A stray-byte zero: a quiet NaN whose low 40 bits are bytes 1 to 5.
+constexpr std::uint64_t stray_zero_mark = std::uint64_t{0x7FF8} << 48;
+constexpr std::uint64_t stray_bytes = (std::uint64_t{1} << 40) - 1;
+
+// Beyond this exponent gap the smaller addend is dropped altogether.
+constexpr std::uint64_t addend_gap_limit = 41;
+constexpr std::uint64_t all_but_sign = 63;
+
+// The six bytes as a word (byte i in bits 8i to 8i + 7) to the double's
+// bit pattern, and back.
+[[gnu::always_inline]] inline std::uint64_t value_bits_of_word(std::uint64_t word) {
+    const std::uint64_t exponent = word & exponent_field;
+    const std::uint64_t bits = (word & sign_bit) << 16 | (exponent + exponent_offset) << value_exponent_shift |
+                               (word & fraction_field) << 5;
+    const std::uint64_t stray = word >> 8;
+    const std::uint64_t zero = stray == 0 ? 0 : stray_zero_mark | stray;
+    return exponent != 0 ? bits : zero;
+}
+
+[[gnu::always_inline]] inline std::uint64_t word_of_value_bits(std::uint64_t bits) {
+    const std::uint64_t word = (((bits >> value_exponent_shift) - exponent_offset) & exponent_field) |
+                               ((bits >> 5) & fraction_field) | ((bits >> 16) & sign_bit);
+    const std::uint64_t zero = (bits & stray_bytes) << 8;  // 0, or a stray zero's bytes
+    return (bits & value_exponent_field) == value_exponent_field || bits == 0 ? zero : word;
+}
+
+// A rounded magnitude in the range of nonzero values; the NaN of a stray
+// zero lies above it.
+[[gnu::always_inline]] inline bool beyond_range(std::uint64_t rounded) {
+    return (rounded & value_magnitude) >= overflow_magnitude;
+}
+
+[[gnu::always_inline]] inline std::uint64_t rounded_bits(std::uint64_t bits) {
+    return (bits + half_unit) & ~below_significand;
+}
+
+// The sum's bits before the checks: the operand with the smaller exponent
+// is cut toward zero to the last guard bit of the other (d + 5 bits of its
+// double), or to nothing for a gap of 41 or more; then the hardware sum is
+// exact. Equal exponents cut nothing, so either may be the smaller.
+[[gnu::always_inline]] inline double exact_sum(double a, double b) {
+    // Without a branch: which operand is the smaller, and whether the gap
+    // passes 40, are as hard to predict as the operands themselves. The
+    // operands swap through a mask, and the cut is masked away entirely
+    // for a wide gap (the shift count is kept below 64 for that case too).
+    const std::uint64_t a_bits = bits_of_double(a);
+    const std::uint64_t b_bits = bits_of_double(b);
+    const auto difference = static_cast<std::int64_t>((a_bits << 1 >> 53) - (b_bits << 1 >> 53));
+    const auto a_smaller = static_cast<std::uint64_t>(difference >> 63);  // all ones or 0
+    const std::uint64_t gap = (static_cast<std::uint64_t>(difference) ^ a_smaller) - a_smaller;
+    const std::uint64_t either = a_bits ^ b_bits;
+    const std::uint64_t smaller = b_bits ^ (either & a_smaller);
+    const std::uint64_t larger = smaller ^ either;
+    const std::uint64_t within = 0 - static_cast<std::uint64_t>(gap < addend_gap_limit);
+    const std::uint64_t kept = ((~std::uint64_t{0} << ((gap + 5) & all_but_sign)) & within) | value_sign;
+    return double_of_bits(larger) + double_of_bits(smaller & kept);
+}
+
+// The checks of a sum: a magnitude below 2^-128 is zero (before rounding:
+// normalising a difference ran out of exponent), and a rounded one of
+// 2^127 or more, or a NaN from a stray zero, goes to the rare path.
+struct SumOutcome {
+    std::uint64_t bits;
+    bool rare;
+};
+
+[[gnu::always_inline]] inline SumOutcome round_sum(double sum) {
+    const std::uint64_t bits = bits_of_double(sum);
+    const std::uint64_t rounded = rounded_bits(bits);
+    return {(bits & value_magnitude) < smallest_magnitude ? 0 : rounded, beyond_range(rounded)};
+}
+
+// Products and quotients: the hardware result is rounded to 40 bits as it
+// stands unless it sits on a tie pattern, where the exact value may lie on
+// either side; a rounded magnitude below 2^-128 is zero.
+[[gnu::always_inline]] inline SumOutcome round_faithful(double approximate) {
+    const std::uint64_t bits = bits_of_double(approximate);
+    const std::uint64_t rounded = rounded_bits(bits);
+    const bool on_tie = (bits & below_significand) == half_unit;
+    return {(rounded & value_magnitude) < smallest_magnitude ? 0 : rounded, static_cast<bool>(on_tie | beyond_range(rounded))};
+}
+
+}  // namespace real6_detail
+
+// ---- Load and store ----
+
+[[gnu::always_inline]] inline RealValue real_load(Real6 x) {
+    using namespace real6_detail;
+    return {double_of_bits(value_bits_of_word(bits_of(x)))};
+}
+
+[[gnu::always_inline]] inline Real6 real_store(RealValue x) {
+    using namespace real6_detail;
+    return real_of_bits(word_of_value_bits(bits_of_double(x.value)));
+}
+
+// The exact value of a 32-bit integer.
+[[gnu::always_inline]] inline RealValue real_value_of_integer(std::int32_t n) { return {static_cast<double>(n)}; }
+
+constexpr bool real_value_is_zero(RealValue x) { return !(x.value != 0) || x.value != x.value; }
+
+// ---- The rare paths, out of line ----
+
+// The status forms' rare paths: a stray zero among the operands, an
+// overflow, a product or quotient on a tie pattern.
+RealValueResult real_add_rare(RealValue a, RealValue b);
+RealValueResult real_mul_rare(RealValue a, RealValue b);
+RealValueResult real_div_rare(RealValue a, RealValue b);  // b nonzero
+RealOrder real_compare_rare(RealValue a, RealValue b);
+
+// The checking forms' rare paths: as above, but an overflow or a zero
+// divisor ends the run, located at the return point of the call into
+// them, which lies in the statement of the caller's that failed.
+RealValue real_add_checked_rare(RealValue a, RealValue b);
+RealValue real_mul_checked_rare(RealValue a, RealValue b);
+RealValue real_div_checked_rare(RealValue a, RealValue b);
+
+// ---- Status forms ----
+
+[[gnu::always_inline]] inline RealValueResult real_add_status(RealValue a, RealValue b) {
+    using namespace real6_detail;
+    const SumOutcome sum = round_sum(exact_sum(a.value, b.value));
+    if (__builtin_expect(sum.rare, 0))
+        return real_add_rare(a, b);
+    return {{double_of_bits(sum.bits)}, false};
+}
+
+[[gnu::always_inline]] inline RealValueResult real_sub_status(RealValue a, RealValue b) {
+    return real_add_status(a, {-b.value});
+}
+
+[[gnu::always_inline]] inline RealValueResult real_mul_status(RealValue a, RealValue b) {
+    using namespace real6_detail;
+    const SumOutcome product = round_faithful(a.value * b.value);
+    if (__builtin_expect(product.rare, 0))
+        return real_mul_rare(a, b);
+    return {{double_of_bits(product.bits)}, false};
+}
+
+// b must not be zero.
+[[gnu::always_inline]] inline RealValueResult real_div_status(RealValue a, RealValue b) {
+    using namespace real6_detail;
+    const SumOutcome quotient = round_faithful(a.value / b.value);
+    if (__builtin_expect(quotient.rare, 0))
+        return real_div_rare(a, b);
+    return {{double_of_bits(quotient.bits)}, false};
+}
+
+// ---- Checking forms ----
+
+[[gnu::always_inline]] inline RealValue real_add(RealValue a, RealValue b) {
+    using namespace real6_detail;
+    const SumOutcome sum = round_sum(exact_sum(a.value, b.value));
+    if (__builtin_expect(sum.rare, 0))
+        return real_add_checked_rare(a, b);
+    return {double_of_bits(sum.bits)};
+}
+
+[[gnu::always_inline]] inline RealValue real_sub(RealValue a, RealValue b) { return real_add(a, {-b.value}); }
+
+[[gnu::always_inline]] inline RealValue real_mul(RealValue a, RealValue b) {
+    using namespace real6_detail;
+    const SumOutcome product = round_faithful(a.value * b.value);
+    if (__builtin_expect(product.rare, 0))
+        return real_mul_checked_rare(a, b);
+    return {double_of_bits(product.bits)};
+}
+
+// A zero divisor gives an infinity or a NaN, so it reaches the rare path,
+// which tests the divisor first.
+[[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b) {
+    using namespace real6_detail;
+    const SumOutcome quotient = round_faithful(a.value / b.value);
+    if (__builtin_expect(quotient.rare, 0))
+        return real_div_checked_rare(a, b);
+    return {double_of_bits(quotient.bits)};
+}
+
+// ---- Order ----
+
+[[gnu::always_inline]] inline RealOrder real_compare(RealValue a, RealValue b) {
+    if (a.value < b.value) return RealOrder::less;
+    if (a.value > b.value) return RealOrder::greater;
+    if (a.value == b.value) return RealOrder::equal;
+    return real_compare_rare(a, b);  // a stray zero: unordered
+}
+
+// ---- The same on the six-byte form ----
+// Each loads its operands and stores its result: for one operation on
+// values read from memory. A chain of operations is faster on RealValue.
+
+[[gnu::always_inline]] inline RealResult real_result_of(RealValueResult result) {
+    return {real_store(result.value), result.overflow};
+}
+
+[[gnu::always_inline]] inline RealResult real_add_status(Real6 a, Real6 b) {
+    return real_result_of(real_add_status(real_load(a), real_load(b)));
+}
+
+[[gnu::always_inline]] inline RealResult real_sub_status(Real6 a, Real6 b) {
+    return real_result_of(real_sub_status(real_load(a), real_load(b)));
+}
+
+[[gnu::always_inline]] inline RealResult real_mul_status(Real6 a, Real6 b) {
+    return real_result_of(real_mul_status(real_load(a), real_load(b)));
+}
+
+// b must not be zero.
+[[gnu::always_inline]] inline RealResult real_div_status(Real6 a, Real6 b) {
+    return real_result_of(real_div_status(real_load(a), real_load(b)));
+}
+
+[[gnu::always_inline]] inline Real6 real_add(Real6 a, Real6 b) { return real_store(real_add(real_load(a), real_load(b))); }
+[[gnu::always_inline]] inline Real6 real_sub(Real6 a, Real6 b) { return real_store(real_sub(real_load(a), real_load(b))); }
+[[gnu::always_inline]] inline Real6 real_mul(Real6 a, Real6 b) { return real_store(real_mul(real_load(a), real_load(b))); }
+[[gnu::always_inline]] inline Real6 real_div(Real6 a, Real6 b) { return real_store(real_div(real_load(a), real_load(b))); }
+
+[[gnu::always_inline]] inline RealOrder real_compare(Real6 a, Real6 b) { return real_compare(real_load(a), real_load(b)); }
+
+}  // namespace console_runtime
