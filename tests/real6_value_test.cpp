@@ -1,0 +1,255 @@
+// The working form against the integer arithmetic it replaced
+// (support/real6_integer.h), byte for byte: load and store, every
+// operation over tens of millions of drawn pairs, and, as a long run, a
+// grid of every exponent pair with edge fractions and both signs.
+//
+// REAL6_VALUE_PAIRS=N sets the number of drawn pairs (default 20 million);
+// REAL6_EXHAUSTIVE_GRID=1 adds the grid (about 21 million pairs, each
+// through every operation).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include <console_runtime/real6.h>
+#include "real6_hex.h"
+#include "real6_integer.h"
+#include "real6_reference.h"
+
+using namespace console_runtime;
+
+namespace {
+
+std::uint64_t setting(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    if (text != nullptr && *text != '\0') return std::strtoull(text, nullptr, 10);
+    return fallback;
+}
+
+constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 39) - 1;
+
+// The bytes of the working form's result, or "overflow".
+std::string outcome(RealResult r) { return r.overflow ? std::string("overflow") : to_hex(r.value); }
+
+bool same(RealResult got, RealResult want) {
+    if (got.overflow || want.overflow) return got.overflow == want.overflow;
+    for (int i = 0; i < 6; ++i) {
+        if (got.value.bytes[i] != want.value.bytes[i]) return false;
+    }
+    return true;
+}
+
+// Where the working form leaves its fast path, counted so that a test can
+// show that the draws reach it.
+struct Reached {
+    std::uint64_t stray_zeros = 0;
+    std::uint64_t gaps_36_to_45 = 0;
+    std::uint64_t cancelled_to_zero = 0;
+    std::uint64_t overflows = 0;
+    std::uint64_t underflows = 0;
+    std::uint64_t product_tie_patterns = 0;
+    std::uint64_t quotient_tie_patterns = 0;
+};
+
+bool on_tie_pattern(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x1FFF) == 0x1000;
+}
+
+class Comparison {
+public:
+    void check(Real6 a, Real6 b) {
+        note(a, b);
+        expect("add", a, b, real_add_status(a, b), integer_real6::add(a, b));
+        expect("sub", a, b, real_sub_status(a, b), integer_real6::sub(a, b));
+        expect("mul", a, b, real_mul_status(a, b), integer_real6::mul(a, b));
+        if (!real_is_zero(b)) expect("div", a, b, real_div_status(a, b), integer_real6::div(a, b));
+        const RealOrder order = real_compare(a, b);
+        const RealOrder want = integer_real6::compare(a, b);
+        if (order != want) {
+            report("cmp", a, b, std::to_string(static_cast<int>(order)), std::to_string(static_cast<int>(want)));
+        }
+    }
+
+    std::uint64_t mismatches = 0;
+    Reached reached;
+
+private:
+    void note(Real6 a, Real6 b) {
+        const bool a_zero = real_is_zero(a);
+        const bool b_zero = real_is_zero(b);
+        if ((a_zero && to_hex(a) != to_hex(real_zero)) || (b_zero && to_hex(b) != to_hex(real_zero))) {
+            ++reached.stray_zeros;
+        }
+        if (a_zero || b_zero) return;
+        const int gap = std::abs(a.bytes[0] - b.bytes[0]);
+        if (gap >= 36 && gap <= 45) ++reached.gaps_36_to_45;
+        const RealResult sum = integer_real6::add(a, b);
+        if (!sum.overflow && real_is_zero(sum.value)) ++reached.cancelled_to_zero;
+        const RealResult product = integer_real6::mul(a, b);
+        if (sum.overflow || product.overflow) ++reached.overflows;
+        if (!product.overflow && real_is_zero(product.value)) ++reached.underflows;
+        const double a_value = real_load(a).value;
+        const double b_value = real_load(b).value;
+        if (on_tie_pattern(a_value * b_value)) ++reached.product_tie_patterns;
+        if (on_tie_pattern(a_value / b_value)) ++reached.quotient_tie_patterns;
+    }
+
+    void expect(const char* what, Real6 a, Real6 b, RealResult got, RealResult want) {
+        if (!same(got, want)) report(what, a, b, outcome(got), outcome(want));
+    }
+
+    void report(const char* what, Real6 a, Real6 b, const std::string& got, const std::string& want) {
+        if (++mismatches > 20) return;
+        ADD_FAILURE() << what << " " << to_hex(a) << ", " << to_hex(b) << ": got " << got << ", want " << want;
+    }
+};
+
+// A zero with other bytes set, as old data may hold.
+Real6 stray_zero(std::mt19937_64& random) {
+    Real6 x = make_real((random() & 1) != 0, 0, random() & fraction_mask);
+    if (random() % 4 == 0) x = make_real(true, 0, 0);  // the sign bit alone
+    return x;
+}
+
+// Operand pairs of the exact model's draw, and on top: gaps of 36 to 45,
+// where the dropped bits and the shortcut meet; a stray-byte zero on one
+// side or both; a result fed back as the next operand.
+OperandPair draw_pair(std::mt19937_64& random) {
+    switch (random() % 8) {
+    case 0: {
+        const auto gap = static_cast<std::uint32_t>(36 + random() % 10);
+        const auto larger = static_cast<std::uint32_t>(gap + 1 + random() % (255 - gap));
+        const std::uint64_t low_bits = random() % 3 == 0 ? 0 : random() >> (24 + random() % 40);
+        return {make_real((random() & 1) != 0, larger, random() & fraction_mask),
+                make_real((random() & 1) != 0, larger - gap, low_bits & fraction_mask)};
+    }
+    case 1: {
+        OperandPair pair = draw_operands(random);
+        if (random() % 2 == 0) pair.a = stray_zero(random);
+        if (random() % 2 == 0) pair.b = stray_zero(random);
+        return pair;
+    }
+    default: return draw_operands(random);
+    }
+}
+
+TEST(RealValue, LoadAndStoreKeepEveryByte) {
+    std::mt19937_64 random(48);
+    for (int i = 0; i < 1000000; ++i) {
+        Real6 x = make_real((random() & 1) != 0, static_cast<std::uint32_t>(random() % 256), random() & fraction_mask);
+        if (i % 5 == 0) x = stray_zero(random);
+        ASSERT_EQ(to_hex(real_store(real_load(x))), to_hex(x));
+    }
+}
+
+// The working form holds exactly the value the bytes denote.
+TEST(RealValue, HoldsTheExactValue) {
+    std::mt19937_64 random(40);
+    for (int i = 0; i < 100000; ++i) {
+        const auto exponent = static_cast<std::uint32_t>(1 + random() % 255);
+        const std::uint64_t fraction = random() & fraction_mask;
+        const bool negative = (random() & 1) != 0;
+        const double magnitude = std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39),
+                                            static_cast<int>(exponent) - 168);
+        ASSERT_EQ(real_load(make_real(negative, exponent, fraction)).value, negative ? -magnitude : magnitude);
+    }
+    EXPECT_EQ(real_load(real_zero).value, 0.0);
+    EXPECT_EQ(real_value_of_integer(-7).value, -7.0);
+}
+
+// A chain kept in the working form gives the bytes that storing and
+// loading after every step gives: nothing rides along in a register.
+TEST(RealValue, ChainsMatchStepByStepStores) {
+    std::mt19937_64 random(7);
+    for (int chain = 0; chain < 20000; ++chain) {
+        RealValue value = real_load(draw_pair(random).a);
+        Real6 stored = real_store(value);
+        for (int step = 0; step < 16; ++step) {
+            const Real6 operand = draw_pair(random).b;
+            const RealValue b = real_load(operand);
+            RealValueResult next{};
+            RealResult want{};
+            switch (random() % 4) {
+            case 0: next = real_add_status(value, b), want = integer_real6::add(stored, operand); break;
+            case 1: next = real_sub_status(value, b), want = integer_real6::sub(stored, operand); break;
+            case 2: next = real_mul_status(value, b), want = integer_real6::mul(stored, operand); break;
+            default:
+                if (real_is_zero(operand)) continue;
+                next = real_div_status(value, b), want = integer_real6::div(stored, operand);
+                break;
+            }
+            if (next.overflow || want.overflow) {
+                ASSERT_EQ(next.overflow, want.overflow);
+                break;
+            }
+            ASSERT_EQ(to_hex(real_store(next.value)), to_hex(want.value)) << "chain " << chain << " step " << step;
+            value = next.value;
+            stored = want.value;
+        }
+    }
+}
+
+TEST(RealValue, AgreesWithTheIntegerArithmeticOnDrawnPairs) {
+    const std::uint64_t count = setting("REAL6_VALUE_PAIRS", 20000000);
+    std::mt19937_64 random(20261222);
+    Comparison comparison;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const OperandPair pair = draw_pair(random);
+        comparison.check(pair.a, pair.b);
+    }
+    EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " pairs";
+    const Reached& seen = comparison.reached;
+    std::printf("%llu pairs: %llu with a stray zero, %llu gaps of 36 to 45, %llu cancelled to zero, %llu overflows, "
+                "%llu underflows, %llu products and %llu quotients on a tie pattern\n",
+                static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.stray_zeros),
+                static_cast<unsigned long long>(seen.gaps_36_to_45),
+                static_cast<unsigned long long>(seen.cancelled_to_zero),
+                static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
+                static_cast<unsigned long long>(seen.product_tie_patterns),
+                static_cast<unsigned long long>(seen.quotient_tie_patterns));
+    if (count >= 1000000) {
+        EXPECT_GT(seen.stray_zeros, count / 100);
+        EXPECT_GT(seen.gaps_36_to_45, count / 100);
+        EXPECT_GT(seen.cancelled_to_zero, count / 1000);
+        EXPECT_GT(seen.overflows, count / 100);
+        EXPECT_GT(seen.underflows, count / 100);
+        EXPECT_GT(seen.product_tie_patterns, count / 1000);
+        EXPECT_GT(seen.quotient_tie_patterns, 0u);
+    }
+}
+
+// Every exponent byte against every other (0 included, where the
+// fraction bytes make stray zeros), each with nine edge fractions and
+// every combination of signs.
+TEST(RealValue, AgreesWithTheIntegerArithmeticOnTheExhaustiveGrid) {
+    if (setting("REAL6_EXHAUSTIVE_GRID", 0) == 0) GTEST_SKIP() << "a long run: set REAL6_EXHAUSTIVE_GRID=1";
+    constexpr std::uint64_t fractions[] = {
+        0, 1, 0x80, 0xFF, std::uint64_t{1} << 38, fraction_mask, fraction_mask - 0x7F, 0x2AAAAAAAAA, 0x5555555555,
+    };
+    Comparison comparison;
+    std::uint64_t count = 0;
+    for (std::uint32_t a_exponent = 0; a_exponent < 256; ++a_exponent) {
+        for (std::uint32_t b_exponent = 0; b_exponent < 256; ++b_exponent) {
+            for (std::uint64_t a_fraction : fractions) {
+                for (std::uint64_t b_fraction : fractions) {
+                    for (int signs = 0; signs < 4; ++signs) {
+                        comparison.check(make_real((signs & 1) != 0, a_exponent, a_fraction),
+                                         make_real((signs & 2) != 0, b_exponent, b_fraction));
+                        ++count;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " pairs";
+    std::printf("%llu grid pairs compared\n", static_cast<unsigned long long>(count));
+}
+
+}  // namespace
