@@ -93,12 +93,38 @@ RealValueResult result_of_outcome(Outcome outcome) {
 
 }  // namespace
 
-// The sum was beyond the range or a NaN: either an operand is a stray
-// zero, which the rules pass on as it stands, or the sum overflowed.
+namespace {
+
+// The sum as the integer rules form it: the operand with the smaller
+// exponent cut toward zero to the last guard bit of the other (d + 5 bits
+// of its double for a gap d), or to nothing for a gap of 41 or more; then
+// the hardware sum is exact, at most 49 significant bits. Equal exponents
+// cut nothing, so either may be the smaller.
+double exact_sum(double a, double b) {
+    const std::uint64_t a_bits = bits_of_double(a);
+    const std::uint64_t b_bits = bits_of_double(b);
+    const std::uint64_t a_exponent = exponent_field_of(a_bits);
+    const std::uint64_t b_exponent = exponent_field_of(b_bits);
+    const std::uint64_t gap = a_exponent > b_exponent ? a_exponent - b_exponent : b_exponent - a_exponent;
+    const std::uint64_t kept = gap >= addend_gap_limit ? value_sign : ~std::uint64_t{0} << (gap + 5);
+    if (a_exponent < b_exponent) return (double_of_bits(a_bits & kept)) + b;
+    return a + double_of_bits(b_bits & kept);
+}
+
+}  // namespace
+
+// The fast path could not decide: an operand is a stray zero, which the
+// rules pass on as it stands, or the sum is redone exactly, made zero
+// when its magnitude is below 2^-128 (normalising a difference ran out of
+// exponent), rounded, and checked for overflow.
 RealValueResult real_add_rare(RealValue a, RealValue b) {
     if (real_value_is_zero(b)) return {a, false};
     if (real_value_is_zero(a)) return {b, false};
-    return {{0}, true};
+    const std::uint64_t bits = bits_of_double(exact_sum(a.value, b.value));
+    if ((bits & value_magnitude) < smallest_magnitude) return {{0}, false};
+    const std::uint64_t rounded = rounded_bits(bits);
+    if (beyond_range(rounded)) return {{0}, true};
+    return {{double_of_bits(rounded)}, false};
 }
 
 // Redone exactly on the significands.

@@ -2,21 +2,26 @@
 // is exactly a double (40 significant bits, exponents from -128 to 127),
 // so a value is loaded from its six bytes once, stays in a register
 // through a chain of operations, and is stored back where a variable is
-// written. Each operation is one hardware operation on doubles whose
-// result is exact, or faithful and then checked, followed by rounding on
-// the bit pattern:
+// written. Each operation is one hardware operation on doubles, rounded
+// to 40 bits on the bit pattern, with a check that sends the few cases
+// the hardware result cannot decide to an exact rare path:
 //
-//   - A sum of two operands is exact once the smaller has lost the bits
-//     that the integer rules drop (the low d + 5 bits of its double, for
-//     an exponent gap d up to 40; all of them beyond): at most 49
-//     significant bits.
 //   - Rounding to 40 bits, a tie away from zero, is adding half a unit of
 //     the 40th bit to the magnitude's bit pattern and clearing the 13 bits
 //     below it; a carry runs into the exponent by itself.
-//   - A product or a quotient comes out of the hardware rounded, which
-//     moves it across a rounding boundary of the 40-bit result only when
-//     it lands exactly on such a boundary (a pattern of 1 and twelve 0s in
-//     the low 13 bits). Those rare cases are redone on integers.
+//   - The hardware result R is correctly rounded, so it lies on the same
+//     side of every 40-bit rounding boundary as the exact result unless it
+//     lands on the boundary itself (a 1 and twelve 0s in the low 13 bits).
+//     That settles products and quotients.
+//   - A sum by the integer rules first cuts the operand with the smaller
+//     exponent to the last guard bit of the other, 1/256 of its last
+//     place, which moves the sum by less than that. Only a sum that lands
+//     within that distance below a boundary can round differently, and
+//     only a cancelled power of two can leave the larger operand's binade
+//     when the gap passes 40 (where the rules keep it as it stands).
+//     Both show in R's bits and exponents; the rare path then cuts the
+//     operand on its bit pattern (the low d + 5 bits for a gap d) and the
+//     hardware sum is exact.
 //   - Comparison is the double comparison.
 //
 // Nothing relies on the hardware's own rounding beyond its being monotone
@@ -73,7 +78,6 @@ constexpr std::uint64_t stray_bytes = (std::uint64_t{1} << 40) - 1;
 
 // Beyond this exponent gap the smaller addend is dropped altogether.
 constexpr std::uint64_t addend_gap_limit = 41;
-constexpr std::uint64_t all_but_sign = 63;
 
 // The six bytes as a word (byte i in bits 8i to 8i + 7) to the double's
 // bit pattern, and back.
@@ -90,7 +94,7 @@ constexpr std::uint64_t all_but_sign = 63;
     const std::uint64_t word = (((bits >> value_exponent_shift) - exponent_offset) & exponent_field) |
                                ((bits >> 5) & fraction_field) | ((bits >> 16) & sign_bit);
     const std::uint64_t zero = (bits & stray_bytes) << 8;  // 0, or a stray zero's bytes
-    return (bits & value_exponent_field) == value_exponent_field || bits == 0 ? zero : word;
+    return (bits & value_exponent_field) == value_exponent_field || (bits & value_magnitude) == 0 ? zero : word;
 }
 
 // A rounded magnitude in the range of nonzero values; the NaN of a stray
@@ -103,50 +107,88 @@ constexpr std::uint64_t all_but_sign = 63;
     return (bits + half_unit) & ~below_significand;
 }
 
-// The sum's bits before the checks: the operand with the smaller exponent
-// is cut toward zero to the last guard bit of the other (d + 5 bits of its
-// double), or to nothing for a gap of 41 or more; then the hardware sum is
-// exact. Equal exponents cut nothing, so either may be the smaller.
-[[gnu::always_inline]] inline double exact_sum(double a, double b) {
-    // Without a branch: which operand is the smaller, and whether the gap
-    // passes 40, are as hard to predict as the operands themselves. The
-    // operands swap through a mask, and the cut is masked away entirely
-    // for a wide gap (the shift count is kept below 64 for that case too).
-    const std::uint64_t a_bits = bits_of_double(a);
-    const std::uint64_t b_bits = bits_of_double(b);
-    const auto difference = static_cast<std::int64_t>((a_bits << 1 >> 53) - (b_bits << 1 >> 53));
-    const auto a_smaller = static_cast<std::uint64_t>(difference >> 63);  // all ones or 0
-    const std::uint64_t gap = (static_cast<std::uint64_t>(difference) ^ a_smaller) - a_smaller;
-    const std::uint64_t either = a_bits ^ b_bits;
-    const std::uint64_t smaller = b_bits ^ (either & a_smaller);
-    const std::uint64_t larger = smaller ^ either;
-    const std::uint64_t within = 0 - static_cast<std::uint64_t>(gap < addend_gap_limit);
-    const std::uint64_t kept = ((~std::uint64_t{0} << ((gap + 5) & all_but_sign)) & within) | value_sign;
-    return double_of_bits(larger) + double_of_bits(smaller & kept);
+// The same rounding done in the register that holds the double, where
+// the compiler has vector types (an SSE register on x86): moving the
+// double to an integer register and back would add two slow moves to
+// every chain of operations. The checks read the integer bits beside it,
+// off the chain, since only a branch depends on them. Elsewhere the
+// integer bits are rounded.
+#if defined(__GNUC__)
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+using DoublePair = double __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline WordPair rounded_pair(double x) {
+    const DoublePair pair = {x, 0.0};
+    return (__builtin_bit_cast(WordPair, pair) + half_unit) & ~below_significand;
 }
 
-// The checks of a sum: a magnitude below 2^-128 is zero (before rounding:
-// normalising a difference ran out of exponent), and a rounded one of
-// 2^127 or more, or a NaN from a stray zero, goes to the rare path.
-struct SumOutcome {
-    std::uint64_t bits;
+[[gnu::always_inline]] inline double rounded_value(double x) {
+    return __builtin_bit_cast(DoublePair, rounded_pair(x))[0];
+}
+
+// Zero when the rounded magnitude is below 2^-128.
+[[gnu::always_inline]] inline double rounded_value_above_smallest(double x) {
+    const WordPair rounded = rounded_pair(x);
+    const DoublePair magnitude = __builtin_bit_cast(DoublePair, rounded & value_magnitude);
+    const DoublePair smallest = {0x1p-128, 0x1p-128};
+    return __builtin_bit_cast(DoublePair, rounded & __builtin_bit_cast(WordPair, magnitude >= smallest))[0];
+}
+#else
+[[gnu::always_inline]] inline double rounded_value(double x) { return double_of_bits(rounded_bits(bits_of_double(x))); }
+
+[[gnu::always_inline]] inline double rounded_value_above_smallest(double x) {
+    const std::uint64_t rounded = rounded_bits(bits_of_double(x));
+    return (rounded & value_magnitude) < smallest_magnitude ? 0.0 : double_of_bits(rounded);
+}
+#endif
+
+// The outcome of an operation's fast path: the rounded value, and whether
+// the rare path has to decide instead.
+struct FastOutcome {
+    double value;
     bool rare;
 };
 
-[[gnu::always_inline]] inline SumOutcome round_sum(double sum) {
+// The exponent field of a double's bits, without the sign.
+[[gnu::always_inline]] inline std::uint64_t exponent_field_of(std::uint64_t bits) { return bits << 1 >> 53; }
+
+// The cut of the smaller operand moves a sum toward zero by less than
+// 1/256 of the larger operand's last place, which is at most 64 units of
+// the 53-bit result's last place (the result may be one binade lower).
+constexpr std::uint64_t cut_reach = 0x80;
+
+// The 39 fraction bits of a rounded result.
+constexpr std::uint64_t rounded_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
+
+// The hardware sum rounded, and whether it is rare:
+//   - within the cut's reach below a rounding boundary, or on one;
+//   - beyond the range, or a NaN from a stray zero;
+//   - a nonzero magnitude below 2^-128: the rules make such a difference
+//     zero before rounding it (an exact zero rounds to zero as it is);
+//   - rounded to a fraction of all ones. That is how a gap of 41 or more
+//     shows where the rules keep the larger operand as it stands but the
+//     sum left its binade: a power of two less something above a quarter
+//     of its last place. Other sums get there once in 2^39.
+[[gnu::always_inline]] inline FastOutcome fast_sum(double a, double b) {
+    const double sum = a + b;
     const std::uint64_t bits = bits_of_double(sum);
     const std::uint64_t rounded = rounded_bits(bits);
-    return {(bits & value_magnitude) < smallest_magnitude ? 0 : rounded, beyond_range(rounded)};
+    const bool near_boundary = ((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach;
+    const bool all_ones = (~rounded & rounded_fraction) == 0;
+    const std::uint64_t magnitude = bits & value_magnitude;
+    const bool outside = (magnitude - smallest_magnitude >= overflow_magnitude - half_unit - smallest_magnitude) &
+                         (magnitude != 0);
+    return {rounded_value(sum), static_cast<bool>(near_boundary | all_ones | outside)};
 }
 
 // Products and quotients: the hardware result is rounded to 40 bits as it
 // stands unless it sits on a tie pattern, where the exact value may lie on
 // either side; a rounded magnitude below 2^-128 is zero.
-[[gnu::always_inline]] inline SumOutcome round_faithful(double approximate) {
+[[gnu::always_inline]] inline FastOutcome round_faithful(double approximate) {
     const std::uint64_t bits = bits_of_double(approximate);
     const std::uint64_t rounded = rounded_bits(bits);
     const bool on_tie = (bits & below_significand) == half_unit;
-    return {(rounded & value_magnitude) < smallest_magnitude ? 0 : rounded, static_cast<bool>(on_tie | beyond_range(rounded))};
+    return {rounded_value_above_smallest(approximate), static_cast<bool>(on_tie | beyond_range(rounded))};
 }
 
 }  // namespace real6_detail
@@ -188,10 +230,10 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 
 [[gnu::always_inline]] inline RealValueResult real_add_status(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const SumOutcome sum = round_sum(exact_sum(a.value, b.value));
+    const FastOutcome sum = fast_sum(a.value, b.value);
     if (__builtin_expect(sum.rare, 0))
         return real_add_rare(a, b);
-    return {{double_of_bits(sum.bits)}, false};
+    return {{sum.value}, false};
 }
 
 [[gnu::always_inline]] inline RealValueResult real_sub_status(RealValue a, RealValue b) {
@@ -200,58 +242,57 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 
 [[gnu::always_inline]] inline RealValueResult real_mul_status(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const SumOutcome product = round_faithful(a.value * b.value);
+    const FastOutcome product = round_faithful(a.value * b.value);
     if (__builtin_expect(product.rare, 0))
         return real_mul_rare(a, b);
-    return {{double_of_bits(product.bits)}, false};
+    return {{product.value}, false};
 }
 
 // b must not be zero.
 [[gnu::always_inline]] inline RealValueResult real_div_status(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const SumOutcome quotient = round_faithful(a.value / b.value);
+    const FastOutcome quotient = round_faithful(a.value / b.value);
     if (__builtin_expect(quotient.rare, 0))
         return real_div_rare(a, b);
-    return {{double_of_bits(quotient.bits)}, false};
+    return {{quotient.value}, false};
 }
 
 // ---- Checking forms ----
 
 [[gnu::always_inline]] inline RealValue real_add(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const SumOutcome sum = round_sum(exact_sum(a.value, b.value));
+    const FastOutcome sum = fast_sum(a.value, b.value);
     if (__builtin_expect(sum.rare, 0))
         return real_add_checked_rare(a, b);
-    return {double_of_bits(sum.bits)};
+    return {sum.value};
 }
 
 [[gnu::always_inline]] inline RealValue real_sub(RealValue a, RealValue b) { return real_add(a, {-b.value}); }
 
 [[gnu::always_inline]] inline RealValue real_mul(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const SumOutcome product = round_faithful(a.value * b.value);
+    const FastOutcome product = round_faithful(a.value * b.value);
     if (__builtin_expect(product.rare, 0))
         return real_mul_checked_rare(a, b);
-    return {double_of_bits(product.bits)};
+    return {product.value};
 }
 
 // A zero divisor gives an infinity or a NaN, so it reaches the rare path,
 // which tests the divisor first.
 [[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const SumOutcome quotient = round_faithful(a.value / b.value);
+    const FastOutcome quotient = round_faithful(a.value / b.value);
     if (__builtin_expect(quotient.rare, 0))
         return real_div_checked_rare(a, b);
-    return {double_of_bits(quotient.bits)};
+    return {quotient.value};
 }
 
 // ---- Order ----
 
+// Without a branch on the order, which is as hard to guess as the values.
 [[gnu::always_inline]] inline RealOrder real_compare(RealValue a, RealValue b) {
-    if (a.value < b.value) return RealOrder::less;
-    if (a.value > b.value) return RealOrder::greater;
-    if (a.value == b.value) return RealOrder::equal;
-    return real_compare_rare(a, b);  // a stray zero: unordered
+    if (__builtin_expect(__builtin_isunordered(a.value, b.value), 0)) return real_compare_rare(a, b);  // a stray zero
+    return static_cast<RealOrder>(static_cast<int>(a.value > b.value) - static_cast<int>(a.value < b.value));
 }
 
 // ---- The same on the six-byte form ----
