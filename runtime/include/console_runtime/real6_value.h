@@ -79,22 +79,31 @@ constexpr std::uint64_t stray_bytes = (std::uint64_t{1} << 40) - 1;
 // Beyond this exponent gap the smaller addend is dropped altogether.
 constexpr std::uint64_t addend_gap_limit = 41;
 
+// The exponent field of a double's bits, without the sign.
+[[gnu::always_inline]] inline std::uint64_t exponent_field_of(std::uint64_t bits) { return bits << 1 >> 53; }
+
 // The six bytes as a word (byte i in bits 8i to 8i + 7) to the double's
-// bit pattern, and back.
+// bit pattern, and back. Zeros are selected through masks, not branches:
+// a zero among values is no easier to guess than the values.
 [[gnu::always_inline]] inline std::uint64_t value_bits_of_word(std::uint64_t word) {
     const std::uint64_t exponent = word & exponent_field;
     const std::uint64_t bits = (word & sign_bit) << 16 | (exponent + exponent_offset) << value_exponent_shift |
                                (word & fraction_field) << 5;
     const std::uint64_t stray = word >> 8;
-    const std::uint64_t zero = stray == 0 ? 0 : stray_zero_mark | stray;
-    return exponent != 0 ? bits : zero;
+    const std::uint64_t zero = (stray_zero_mark & (0 - static_cast<std::uint64_t>(stray != 0))) | stray;
+    const std::uint64_t nonzero = 0 - static_cast<std::uint64_t>(exponent != 0);
+    return (bits & nonzero) | (zero & ~nonzero);
 }
 
 [[gnu::always_inline]] inline std::uint64_t word_of_value_bits(std::uint64_t bits) {
     const std::uint64_t word = (((bits >> value_exponent_shift) - exponent_offset) & exponent_field) |
                                ((bits >> 5) & fraction_field) | ((bits >> 16) & sign_bit);
+    // A zero (field 0) or a stray zero (the NaN's field) lies outside the
+    // fields of values, 895 to 1149.
     const std::uint64_t zero = (bits & stray_bytes) << 8;  // 0, or a stray zero's bytes
-    return (bits & value_exponent_field) == value_exponent_field || (bits & value_magnitude) == 0 ? zero : word;
+    const bool is_zero = exponent_field_of(bits) - (exponent_offset + 1) > 254;
+    const std::uint64_t zero_mask = 0 - static_cast<std::uint64_t>(is_zero);
+    return (word & ~zero_mask) | (zero & zero_mask);
 }
 
 // A rounded magnitude in the range of nonzero values; the NaN of a stray
@@ -148,9 +157,6 @@ struct FastOutcome {
     double value;
     bool rare;
 };
-
-// The exponent field of a double's bits, without the sign.
-[[gnu::always_inline]] inline std::uint64_t exponent_field_of(std::uint64_t bits) { return bits << 1 >> 53; }
 
 // The cut of the smaller operand moves a sum toward zero by less than
 // 1/256 of the larger operand's last place, which is at most 64 units of
