@@ -14,18 +14,12 @@ using namespace decimal_detail;
 // exact power at compile time, so no entry is typed in by hand.
 constexpr std::array<Real6, 10> ten_powers = ten_power_values;
 
-RealResult times_ten(Real6 x) {
-    const WordResult tenfold = multiply_by_ten(bits_of(x));
-    return {real_of_bits(tenfold.word), tenfold.overflow};
-}
+RealResult times_ten(Real6 x) { return real_result_of(times_ten_value(real_load(x))); }
 
-RealResult scale_by_power(Real6 x, std::int32_t n) {
-    const WordResult scaled = scale_word(bits_of(x), n);
-    return {real_of_bits(scaled.word), scaled.overflow};
-}
+RealResult scale_by_power(Real6 x, std::int32_t n) { return real_result_of(scale_value(real_load(x), n)); }
 
 DigitString decimal_digits(Real6 x) {
-    const DigitValue value = digit_value(bits_of(x));
+    const DigitValue value = digit_value(real_load(x));
     DigitString result;
     std::uint64_t rest = value.digits;
     for (int i = significant_digits - 1; i >= 0; --i) {

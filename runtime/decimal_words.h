@@ -1,9 +1,9 @@
-// The word-level steps of decimal scaling, shared by decimal_scaling.cpp
-// and real_text.cpp: multiplying by ten, scaling by a power of ten, and
-// reading the twelve truncated decimal digits off a value. They work on the
-// word form (real6_word.h) and compile into their callers; the tables are
-// built at compile time from the exact powers, so no entry is typed in by
-// hand.
+// The steps of decimal scaling, shared by decimal_scaling.cpp and
+// real_text.cpp: multiplying by ten, scaling by a power of ten, and
+// reading the twelve truncated decimal digits off a value. The tables are
+// built on the word form (real6_word.h) at compile time from the exact
+// powers, so no entry is typed in by hand; the steps run on the working
+// form (real6_value.h) and compile into their callers.
 #pragma once
 
 #include <array>
@@ -104,14 +104,38 @@ constexpr std::array<std::uint64_t, largest_scale + 1> make_scale_powers() {
 
 inline constexpr std::array<std::uint64_t, largest_scale + 1> scale_powers = make_scale_powers();
 
-inline WordResult word_result(RealResult result) { return {bits_of(result.value), result.overflow}; }
+// ---- On the working form (real6_value.h) ----
+// The tables above are built on words at compile time; the scaling itself
+// runs on the working form, so a chain of steps loads and stores nothing.
 
-inline WordResult scale_word(std::uint64_t word, std::int32_t n) {
-    if (n < -largest_scale || n > largest_scale) return {0, true};
-    if (n >= 0)
-        return word_result(
-            real_mul_status(real_of_bits(word), real_of_bits(scale_powers[static_cast<std::size_t>(n)])));
-    return word_result(real_div_status(real_of_bits(word), real_of_bits(scale_powers[static_cast<std::size_t>(-n)])));
+constexpr RealValue value_of_word(std::uint64_t word) { return {double_of_bits(value_bits_of_word(word))}; }
+
+constexpr std::uint64_t word_of_value(RealValue x) { return word_of_value_bits(bits_of_double(x.value)); }
+
+constexpr RealValue magnitude_of(RealValue x) { return {double_of_bits(bits_of_double(x.value) & value_magnitude)}; }
+
+constexpr std::array<RealValue, largest_scale + 1> make_scale_values() {
+    std::array<RealValue, largest_scale + 1> values{};
+    for (std::size_t n = 0; n < values.size(); ++n) values[n] = value_of_word(scale_powers[n]);
+    return values;
+}
+
+inline constexpr std::array<RealValue, largest_scale + 1> scale_values = make_scale_values();
+
+constexpr RealValue ten_value{10.0};
+
+// 10 * |x|, rounded to nearest, halfway up: the product is exact in a
+// double, so this is real_mul's rounding of it, which multiply_by_ten's
+// steps give too.
+[[gnu::always_inline]] inline RealValueResult times_ten_value(RealValue x) {
+    return real_mul_status(magnitude_of(x), ten_value);
+}
+
+// x * 10^n with scale_by_power's factors.
+[[gnu::always_inline]] inline RealValueResult scale_value(RealValue x, std::int32_t n) {
+    if (n < -largest_scale || n > largest_scale) return {{0}, true};
+    if (n >= 0) return real_mul_status(x, scale_values[static_cast<std::size_t>(n)]);
+    return real_div_status(x, scale_values[static_cast<std::size_t>(-n)]);
 }
 
 constexpr std::array<std::uint64_t, significant_digits + 1> make_decimal_powers() {
@@ -175,27 +199,30 @@ struct DigitValue {
     std::int32_t exponent;
 };
 
-// decimal_digits on the word. The digits stay one integer until they are
-// written, so that format_real rounds them with integer arithmetic.
-[[gnu::always_inline]] inline DigitValue digit_value(std::uint64_t word) {
-    if (exponent_of(word) == 0) return {0, 0};
+// decimal_digits on the working form. The digits stay one integer until
+// they are written, so that format_real rounds them with integer
+// arithmetic.
+[[gnu::always_inline]] inline DigitValue digit_value(RealValue x) {
+    if (real_value_is_zero(x)) return {0, 0};
 
     // A first estimate of the decimal exponent from the binary order b
     // (77/256 lies a little below log10(2)). It is the exponent or one
     // above it, which the scaled value then shows by falling below 1.
-    const std::int32_t order = static_cast<std::int32_t>(exponent_of(word)) - std::int32_t{exponent_bias};
+    const auto exponent_byte = static_cast<std::int32_t>(exponent_field_of(bits_of_double(x.value)) - exponent_offset);
+    const std::int32_t order = exponent_byte - std::int32_t{exponent_bias};
     std::int32_t exponent = (77 * order + 5) >> 8;  // floor, also below zero
     if (exponent == -39) exponent = -38;            // 10^39 is beyond scale_by_power
-    std::uint64_t scaled = scale_word(word & ~sign_bit, -exponent).word;
-    if (exponent_of(scaled) <= exponent_bias) {  // below 1
-        scaled = multiply_by_ten(scaled).word;
+    RealValue scaled = scale_value(magnitude_of(x), -exponent).value;
+    if (scaled.value < 1.0) {
+        scaled = times_ten_value(scaled).value;
         --exponent;
     }
 
     // 1 <= y < 10 is m / 2^k with k from 36 to 39, so the integer part of
     // m * 10^11 / 2^k is y's decimal expansion cut after twelve digits.
-    const std::uint32_t fraction_bits = 168 - exponent_of(scaled);
-    const Wide product = wide_product(significand_of(scaled), decimal_powers[kept_digit_limit]);
+    const std::uint64_t scaled_word = word_of_value(scaled);
+    const std::uint32_t fraction_bits = 168 - exponent_of(scaled_word);
+    const Wide product = wide_product(significand_of(scaled_word), decimal_powers[kept_digit_limit]);
     return {wide_low_bits(wide_shift_right(product, fraction_bits)), exponent};
 }
 

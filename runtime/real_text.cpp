@@ -41,7 +41,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     // operation.
     std::uint64_t exact = 0;
     bool rounding = false;
-    std::uint64_t accumulated = 0;
+    RealValue accumulated{0};
     std::uint16_t digit_count = 0;
     std::int32_t fraction_digits = 0;
     bool point_seen = false;
@@ -53,14 +53,14 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
                 exact = exact * 10 + digit;
             } else {
                 if (!rounding) {
-                    accumulated = exact_word(exact);
+                    accumulated = {static_cast<double>(exact)};  // exact: below 2^40
                     rounding = true;
                 }
-                const WordResult scaled = multiply_by_ten(accumulated);
+                const RealValueResult scaled = times_ten_value(accumulated);
                 if (scaled.overflow) return invalid_real;
-                const RealResult sum = real_add_status(real_of_bits(scaled.word), real_of_bits(exact_word(digit)));
+                const RealValueResult sum = real_add_status(scaled.value, {static_cast<double>(digit)});
                 if (sum.overflow) return invalid_real;
-                accumulated = bits_of(sum.value);
+                accumulated = sum.value;
             }
             ++digit_count;
             if (point_seen) ++fraction_digits;
@@ -71,7 +71,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
         }
     }
     if (digit_count == 0 && !point_seen) return invalid_real;
-    if (!rounding) accumulated = exact_word(exact);
+    if (!rounding) accumulated = {static_cast<double>(exact)};
 
     // The exponent: the whole rest of the text is one integer field.
     std::int32_t exponent = 0;
@@ -86,18 +86,18 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
 
     // Powers of ten below 10^-36 are applied in two steps, each rounded.
     const std::int32_t power = exponent - fraction_digits;
-    WordResult result{};
+    RealValueResult result{};
     if (power >= deepest_single_scale) {
-        result = scale_word(accumulated, power);
+        result = scale_value(accumulated, power);
     } else {
-        result = scale_word(accumulated, deepest_single_scale);
+        result = scale_value(accumulated, deepest_single_scale);
         if (result.overflow) return invalid_real;
-        result = scale_word(result.word, power - deepest_single_scale);
+        result = scale_value(result.value, power - deepest_single_scale);
     }
     if (result.overflow) return invalid_real;
-    if (exponent_of(result.word) == 0) return {real_zero, true};  // "-0" has no sign
-    if (negative) result.word |= sign_bit;
-    return {real_of_bits(result.word), true};
+    if (real_value_is_zero(result.value)) return {real_zero, true};  // "-0" has no sign
+    if (negative) result.value.value = -result.value.value;
+    return {real_store(result.value), true};
 }
 
 Real6 read_real(TextChannel& channel) {
@@ -178,9 +178,8 @@ RoundedDigits round_digits(DigitValue digits, int wanted) {
 RealText format_real(Real6 x, std::int16_t code) {
     if (code > kept_digit_limit) code = kept_digit_limit;
     if (code < -kept_digit_limit) code = -kept_digit_limit;
-    const std::uint64_t word = bits_of(x);
-    const DigitValue digits = digit_value(word);
-    const bool negative = (word & sign_bit) != 0;
+    const DigitValue digits = digit_value(real_load(x));
+    const bool negative = real_is_negative(x);
 
     RealText text;
     std::uint16_t length = 0;

@@ -80,12 +80,12 @@ constexpr std::uint64_t stray_bytes = (std::uint64_t{1} << 40) - 1;
 constexpr std::uint64_t addend_gap_limit = 41;
 
 // The exponent field of a double's bits, without the sign.
-[[gnu::always_inline]] inline std::uint64_t exponent_field_of(std::uint64_t bits) { return bits << 1 >> 53; }
+[[gnu::always_inline]] constexpr std::uint64_t exponent_field_of(std::uint64_t bits) { return bits << 1 >> 53; }
 
 // The six bytes as a word (byte i in bits 8i to 8i + 7) to the double's
 // bit pattern, and back. Zeros are selected through masks, not branches:
 // a zero among values is no easier to guess than the values.
-[[gnu::always_inline]] inline std::uint64_t value_bits_of_word(std::uint64_t word) {
+[[gnu::always_inline]] constexpr std::uint64_t value_bits_of_word(std::uint64_t word) {
     const std::uint64_t exponent = word & exponent_field;
     const std::uint64_t bits = (word & sign_bit) << 16 | (exponent + exponent_offset) << value_exponent_shift |
                                (word & fraction_field) << 5;
@@ -95,7 +95,7 @@ constexpr std::uint64_t addend_gap_limit = 41;
     return (bits & nonzero) | (zero & ~nonzero);
 }
 
-[[gnu::always_inline]] inline std::uint64_t word_of_value_bits(std::uint64_t bits) {
+[[gnu::always_inline]] constexpr std::uint64_t word_of_value_bits(std::uint64_t bits) {
     const std::uint64_t word = (((bits >> value_exponent_shift) - exponent_offset) & exponent_field) |
                                ((bits >> 5) & fraction_field) | ((bits >> 16) & sign_bit);
     // A zero (field 0) or a stray zero (the NaN's field) lies outside the

@@ -124,17 +124,10 @@ constexpr std::uint64_t pack(std::uint64_t sign, std::int32_t exponent, std::uin
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "the working form of Real6 is an IEEE binary64 double");
 
-[[gnu::always_inline]] inline std::uint64_t bits_of_double(double x) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
+// Also in a constant expression (GCC and Clang have the built-in in C++17).
+[[gnu::always_inline]] constexpr std::uint64_t bits_of_double(double x) { return __builtin_bit_cast(std::uint64_t, x); }
 
-[[gnu::always_inline]] inline double double_of_bits(std::uint64_t bits) {
-    double x = 0;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
+[[gnu::always_inline]] constexpr double double_of_bits(std::uint64_t bits) { return __builtin_bit_cast(double, bits); }
 
 // ---- The wide integer ----
 
