@@ -2,6 +2,8 @@
 // of four cases, writes it with three decimals, then waits for one more
 // input line. Every arithmetic step is one checking Real6 operation, in
 // the grouping and operand order written here: that order fixes the bits.
+// The steps run on the working form of Real6: a variable is loaded where
+// the formula reads it and stored where a statement writes it.
 
 #include <console_runtime/frame.h>
 #include <console_runtime/real6.h>
@@ -23,15 +25,22 @@ struct Variables {
 
 Variables v;
 
-bool less(Real6 a, Real6 b) { return real_compare(a, b) == RealOrder::less; }
-bool greater(Real6 a, Real6 b) { return real_compare(a, b) == RealOrder::greater; }
-bool equal(Real6 a, Real6 b) { return real_compare(a, b) == RealOrder::equal; }
-bool at_least(Real6 a, Real6 b) { return !less(a, b); }
+constexpr RealValue zero = real_load(real_zero);
+constexpr RealValue one = real_load(real_one);
+constexpr RealValue two = real_load(real_two);
+constexpr RealValue three = real_load(real_three);
+
+RealValue value_of(const Real6& variable) { return real_load(variable); }
+
+bool less(RealValue a, RealValue b) { return real_compare(a, b) == RealOrder::less; }
+bool greater(RealValue a, RealValue b) { return real_compare(a, b) == RealOrder::greater; }
+bool equal(RealValue a, RealValue b) { return real_compare(a, b) == RealOrder::equal; }
+bool at_least(RealValue a, RealValue b) { return !less(a, b); }
 
 // (base - 2.0) * (base - 2.0), each factor its own subtraction.
-Real6 square_of_base_less_two() {
-    const Real6 left = real_sub(v.base, real_two);
-    const Real6 right = real_sub(v.base, real_two);
+RealValue square_of_base_less_two() {
+    const RealValue left = real_sub(value_of(v.base), two);
+    const RealValue right = real_sub(value_of(v.base), two);
     return real_mul(left, right);
 }
 
@@ -48,50 +57,51 @@ int main() {
 
     v.first_copy = v.high;
 
-    if (less(v.high, v.low)) {
+    if (less(value_of(v.high), value_of(v.low))) {
         const Real6 larger = v.low;
         v.low = v.high;
         v.high = larger;
     }
 
     // The base comes from the first value as read, not from the larger.
-    if (greater(v.first_copy, real_zero)) {
-        v.base = real_sub(real_mul(real_two, v.first_copy), real_one);
+    if (greater(value_of(v.first_copy), zero)) {
+        v.base = real_store(real_sub(real_mul(two, value_of(v.first_copy)), one));
     } else {
-        v.base = real_add(real_mul(real_two, v.first_copy), real_one);
+        v.base = real_store(real_add(real_mul(two, value_of(v.first_copy)), one));
     }
 
     // The four tests are made one after another on the values of the
     // moment, and each case that holds overwrites the result.
-    if (at_least(v.high, v.low) && greater(v.high, real_zero)) {
-        const Real6 h = real_div(real_sub(v.base, real_one), real_two);
-        if (equal(h, v.low)) {
-            v.result = real_mul(v.base, v.base);
+    if (at_least(value_of(v.high), value_of(v.low)) && greater(value_of(v.high), zero)) {
+        const RealValue h = real_div(real_sub(value_of(v.base), one), two);
+        if (equal(h, value_of(v.low))) {
+            v.result = real_store(real_mul(value_of(v.base), value_of(v.base)));
         } else {
-            v.offset = real_sub(real_add(h, v.low), real_one);
-            const Real6 s = square_of_base_less_two();
-            v.result = real_add(real_add(s, v.offset), real_one);
+            v.offset = real_store(real_sub(real_add(h, value_of(v.low)), one));
+            const RealValue s = square_of_base_less_two();
+            v.result = real_store(real_add(real_add(s, value_of(v.offset)), one));
         }
     }
 
-    if (at_least(v.high, v.low) && less(v.high, real_zero)) {
-        v.offset = real_sub(v.low, real_div(real_add(v.base, real_one), real_two));
-        const Real6 d = real_mul(real_two, v.base);
-        const Real6 s = square_of_base_less_two();
-        v.result = real_add(real_sub(real_add(s, d), real_two), v.offset);
+    if (at_least(value_of(v.high), value_of(v.low)) && less(value_of(v.high), zero)) {
+        v.offset = real_store(real_sub(value_of(v.low), real_div(real_add(value_of(v.base), one), two)));
+        const RealValue d = real_mul(two, value_of(v.base));
+        const RealValue s = square_of_base_less_two();
+        v.result = real_store(real_add(real_sub(real_add(s, d), two), value_of(v.offset)));
     }
 
-    if (at_least(v.low, v.high) && greater(v.low, real_zero)) {
-        v.first_copy = real_add(real_div(real_sub(v.base, real_one), real_two), v.high);
-        const Real6 s = square_of_base_less_two();
-        v.result = real_add(real_sub(real_add(real_add(s, v.first_copy), v.base), real_two), v.base);
+    if (at_least(value_of(v.low), value_of(v.high)) && greater(value_of(v.low), zero)) {
+        v.first_copy = real_store(real_add(real_div(real_sub(value_of(v.base), one), two), value_of(v.high)));
+        const RealValue s = square_of_base_less_two();
+        v.result = real_store(real_add(
+            real_sub(real_add(real_add(s, value_of(v.first_copy)), value_of(v.base)), two), value_of(v.base)));
     }
 
-    if (at_least(v.low, v.high) && less(v.low, real_zero)) {
-        v.first_copy = real_add(real_div(real_sub(v.base, real_one), real_two), v.high);
-        const Real6 t = real_mul(real_three, v.base);
-        const Real6 s = square_of_base_less_two();
-        v.result = real_add(real_sub(real_add(s, t), real_three), v.first_copy);
+    if (at_least(value_of(v.low), value_of(v.high)) && less(value_of(v.low), zero)) {
+        v.first_copy = real_store(real_add(real_div(real_sub(value_of(v.base), one), two), value_of(v.high)));
+        const RealValue t = real_mul(three, value_of(v.base));
+        const RealValue s = square_of_base_less_two();
+        v.result = real_store(real_add(real_sub(real_add(s, t), three), value_of(v.first_copy)));
     }
 
     write_real(std_output, v.result, 3, 3);

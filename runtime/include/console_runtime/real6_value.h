@@ -201,12 +201,12 @@ constexpr std::uint64_t rounded_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
 
 // ---- Load and store ----
 
-[[gnu::always_inline]] inline RealValue real_load(Real6 x) {
+[[gnu::always_inline]] constexpr RealValue real_load(Real6 x) {
     using namespace real6_detail;
     return {double_of_bits(value_bits_of_word(bits_of(x)))};
 }
 
-[[gnu::always_inline]] inline Real6 real_store(RealValue x) {
+[[gnu::always_inline]] constexpr Real6 real_store(RealValue x) {
     using namespace real6_detail;
     return real_of_bits(word_of_value_bits(bits_of_double(x.value)));
 }
