@@ -16,8 +16,9 @@
 //   ratio KIND OP BASELINE VALUE
 // where VALUE is Real6's time over the baseline's.
 //
-// `real6_bench --count=N` runs every kernel N times and nothing else, for
-// bench/real6_instructions.sh to count instructions under callgrind.
+// `real6_bench --count=N KERNEL` runs one kernel (named as its benchmark,
+// e.g. throughput/add/real6; --kernels lists them) N times and nothing
+// else, for bench/real6_instructions.sh to count under callgrind.
 
 #include <benchmark/benchmark.h>
 
@@ -557,15 +558,26 @@ void print_ratios(const MedianReporter& reporter, const std::vector<Entry>& entr
     }
 }
 
+// The passes that callgrind counts, and nothing else (it collects inside
+// this function only).
+[[gnu::noinline]] void run_counted(Kernel kernel, long passes) {
+    for (long i = 0; i < passes; ++i) kernel();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<Entry> entries = all_entries();
-    if (argc == 2 && std::strncmp(argv[1], "--count=", 8) == 0) {
-        const long count = std::strtol(argv[1] + 8, nullptr, 10);
+    if (argc == 3 && std::strncmp(argv[1], "--count=", 8) == 0) {
+        const long passes = std::strtol(argv[1] + 8, nullptr, 10);
+        mpfr_tables();  // built before counting starts
         for (const Entry& entry : entries) {
-            for (long i = 0; i < count; ++i) entry.kernel();
+            if (name_of(entry) == argv[2]) run_counted(entry.kernel, passes);
         }
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--kernels") == 0) {
+        for (const Entry& entry : entries) std::printf("%s\n", name_of(entry).c_str());
         return 0;
     }
     for (const Entry& entry : entries) benchmark::RegisterBenchmark(name_of(entry).c_str(), run_kernel, entry.kernel);

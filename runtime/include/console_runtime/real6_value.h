@@ -122,6 +122,9 @@ constexpr std::uint64_t addend_gap_limit = 41;
 // every chain of operations. The checks read the integer bits beside it,
 // off the chain, since only a branch depends on them. Elsewhere the
 // integer bits are rounded.
+// The least magnitude that rounds to 2^-128 or more.
+constexpr double rounds_to_smallest = 0x1p-128 - 0x1p-169;
+
 #if defined(__GNUC__)
 using WordPair = std::uint64_t __attribute__((vector_size(16)));
 using DoublePair = double __attribute__((vector_size(16)));
@@ -135,19 +138,22 @@ using DoublePair = double __attribute__((vector_size(16)));
     return __builtin_bit_cast(DoublePair, rounded_pair(x))[0];
 }
 
-// Zero when the rounded magnitude is below 2^-128.
+// Zero when the rounded magnitude is below 2^-128. The test is made on x
+// itself, beside the rounding rather than after it: x rounds up to 2^-128
+// from half its last place below.
 [[gnu::always_inline]] inline double rounded_value_above_smallest(double x) {
-    const WordPair rounded = rounded_pair(x);
-    const DoublePair magnitude = __builtin_bit_cast(DoublePair, rounded & value_magnitude);
-    const DoublePair smallest = {0x1p-128, 0x1p-128};
-    return __builtin_bit_cast(DoublePair, rounded & __builtin_bit_cast(WordPair, magnitude >= smallest))[0];
+    const DoublePair pair = {x, 0.0};
+    const DoublePair magnitude = __builtin_bit_cast(DoublePair, __builtin_bit_cast(WordPair, pair) & value_magnitude);
+    const DoublePair least = {rounds_to_smallest, rounds_to_smallest};
+    const WordPair kept = __builtin_bit_cast(WordPair, magnitude >= least);
+    return __builtin_bit_cast(DoublePair, rounded_pair(x) & kept)[0];
 }
 #else
 [[gnu::always_inline]] inline double rounded_value(double x) { return double_of_bits(rounded_bits(bits_of_double(x))); }
 
 [[gnu::always_inline]] inline double rounded_value_above_smallest(double x) {
-    const std::uint64_t rounded = rounded_bits(bits_of_double(x));
-    return (rounded & value_magnitude) < smallest_magnitude ? 0.0 : double_of_bits(rounded);
+    const std::uint64_t bits = bits_of_double(x);
+    return double_of_bits(bits & value_magnitude) < rounds_to_smallest ? 0.0 : double_of_bits(rounded_bits(bits));
 }
 #endif
 
