@@ -1,8 +1,9 @@
 // Real text conversions beside the host library's on double: parse_real
 // against strtod and std::from_chars, format_real (fixed with 3 decimals,
 // and exponent form with 11 significant digits) against snprintf and
-// std::to_chars. Absolute times drift on a shared machine, so the run ends
-// with the ratios of each pair, measured in the same run.
+// std::to_chars, each over the same table of varied inputs. Absolute times
+// drift on a shared machine, so the run ends with the ratios of each pair,
+// measured in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,56 @@ using namespace console_runtime;
 
 namespace {
 
-const char* const sample_texts[] = {"3.14159", "123456.789", "1E15", "-0.0625"};
+// The inputs: a table of varied texts, each iteration the next one, so
+// that lengths, digit counts, exponents and signs vary as in real input
+// and no branch learns one value. Small integers, decimals with up to six
+// fraction digits, mantissas of 13 to 20 digits (past the exact range,
+// where every step rounds), exponent forms from E-38 to E38, values next
+// to the largest and the smallest, and zeros, either sign.
+constexpr std::size_t text_count = 512;
+
+struct Text {
+    char bytes[40];
+    std::uint16_t length;
+};
+
+std::vector<Text> make_texts() {
+    std::mt19937_64 random(512);
+    auto digits = [&random](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+        if (text.size() > 1 && text[0] == '0') text[0] = '1';
+        return text;
+    };
+    std::vector<Text> texts;
+    for (std::size_t i = 0; i < text_count; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        switch (i % 8) {
+        case 0: text += digits(1 + static_cast<int>(random() % 6)); break;
+        case 1:
+        case 2: text += digits(1 + static_cast<int>(random() % 6)) + "." + digits(1 + static_cast<int>(random() % 6)); break;
+        case 3: text += digits(13 + static_cast<int>(random() % 8)); break;
+        case 4: text += "0." + digits(12 + static_cast<int>(random() % 6)); break;
+        case 5:
+        case 6:
+            text += digits(1) + "." + digits(static_cast<int>(random() % 11)) + "E" +
+                    std::to_string(static_cast<int>(random() % 77) - 38);
+            break;
+        default: {
+            const char* const edges[] = {"1.7014118346E38", "2.9387358771E-39", "0", "0.0", "1E-39", "1.5E38"};
+            text += edges[random() % 6];
+            break;
+        }
+        }
+        Text entry{};
+        std::memcpy(entry.bytes, text.data(), text.size());
+        entry.length = static_cast<std::uint16_t>(text.size());
+        texts.push_back(entry);
+    }
+    return texts;
+}
+
+const std::vector<Text> texts = make_texts();
 
 // Keeps the compiler from folding a value it can see or from dropping a
 // result it thinks unused.
@@ -31,49 +82,61 @@ void keep(T& value) {
     asm volatile("" : : "r"(&value) : "memory");
 }
 
-template <typename T>
-void hide(T& value) {
-    asm volatile("" : "+m"(value));
-}
-
-void parse_with_real_text(benchmark::State& state, const char* text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    const auto length = static_cast<std::uint16_t>(std::strlen(text));
+void parse_with_real_text(benchmark::State& state) {
+    std::size_t next = 0;
     for (auto _ : state) {
-        const std::uint8_t* input = bytes;
-        asm volatile("" : "+r"(input));
-        RealParse parsed = parse_real(input, length);
+        const Text& text = texts[next];
+        RealParse parsed = parse_real(reinterpret_cast<const std::uint8_t*>(text.bytes), text.length);
         keep(parsed);
+        next = (next + 1) % text_count;
     }
 }
 
-void parse_with_strtod(benchmark::State& state, const char* text) {
+void parse_with_strtod(benchmark::State& state) {
+    std::size_t next = 0;
     for (auto _ : state) {
-        const char* input = text;
-        asm volatile("" : "+r"(input));
-        double parsed = std::strtod(input, nullptr);
+        double parsed = std::strtod(texts[next].bytes, nullptr);
         keep(parsed);
+        next = (next + 1) % text_count;
     }
 }
 
-void parse_with_from_chars(benchmark::State& state, const char* text) {
-    const std::size_t length = std::strlen(text);
+void parse_with_from_chars(benchmark::State& state) {
+    std::size_t next = 0;
     for (auto _ : state) {
-        const char* input = text;
-        asm volatile("" : "+r"(input));
+        const Text& text = texts[next];
         double parsed = 0;
-        std::from_chars(input, input + length, parsed);
+        std::from_chars(text.bytes, text.bytes + text.length, parsed);
         keep(parsed);
+        next = (next + 1) % text_count;
     }
 }
 
-void format_with_real_text(benchmark::State& state, const char* text, std::int16_t code) {
-    Real6 value =
-        parse_real(reinterpret_cast<const std::uint8_t*>(text), static_cast<std::uint16_t>(std::strlen(text))).value;
+// The values of the texts, for the output side: Real6 as parse_real reads
+// them, double as strtod does.
+std::vector<Real6> make_values() {
+    std::vector<Real6> values;
+    for (const Text& text : texts) {
+        values.push_back(parse_real(reinterpret_cast<const std::uint8_t*>(text.bytes), text.length).value);
+    }
+    return values;
+}
+
+std::vector<double> make_doubles() {
+    std::vector<double> values;
+    for (const Text& text : texts) values.push_back(std::strtod(text.bytes, nullptr));
+    return values;
+}
+
+const std::vector<Real6> values = make_values();
+const std::vector<double> doubles = make_doubles();
+
+void format_with_real_text(benchmark::State& state, std::int16_t code) {
+    std::size_t next = 0;
     for (auto _ : state) {
-        hide(value);
-        RealText written = format_real(value, code);
+        RealText written = format_real(values[next], code);
         keep(written);
+        next = (next + 1) % text_count;
     }
 }
 
@@ -87,28 +150,29 @@ int print_exponent11(char* written, std::size_t capacity, double value) {
     return std::snprintf(written, capacity, "%.10E", value);
 }
 
-void format_with_snprintf(benchmark::State& state, const char* text, Printer print) {
-    double value = std::strtod(text, nullptr);
+void format_with_snprintf(benchmark::State& state, Printer print) {
+    std::size_t next = 0;
     char written[64];
     for (auto _ : state) {
-        hide(value);
-        print(written, sizeof written, value);
+        print(written, sizeof written, doubles[next]);
         keep(written);
+        next = (next + 1) % text_count;
     }
 }
 
-void format_with_to_chars(benchmark::State& state, const char* text, std::chars_format form, int precision) {
-    double value = std::strtod(text, nullptr);
+void format_with_to_chars(benchmark::State& state, std::chars_format form, int precision) {
+    std::size_t next = 0;
     char written[64];
     for (auto _ : state) {
-        hide(value);
-        std::to_chars(written, written + sizeof written, value, form, precision);
+        std::to_chars(written, written + sizeof written, doubles[next], form, precision);
         keep(written);
+        next = (next + 1) % text_count;
     }
 }
 
-// Names are "operation/implementation/text"; each ratio divides one
-// implementation's time by another's for the same operation and text.
+// Names are "operation/implementation"; each ratio divides one
+// implementation's time by another's for the same operation over the
+// same table.
 void print_ratios(const MedianReporter& reporter) {
     struct Pair {
         const char* operation;
@@ -120,42 +184,25 @@ void print_ratios(const MedianReporter& reporter) {
         {"fixed3", "format_real", "snprintf"},     {"fixed3", "format_real", "to_chars"},
         {"exponent11", "format_real", "snprintf"}, {"exponent11", "format_real", "to_chars"},
     };
-    std::printf("\nRatios in this run (below 1: ours is faster)\n");
+    std::printf("\nRatios in this run over %zu varied texts (below 1: ours is faster)\n", text_count);
     for (const Pair& pair : pairs) {
-        for (const char* text : sample_texts) {
-            const double ours = reporter.median(std::string(pair.operation) + "/" + pair.ours + "/" + text);
-            const double theirs = reporter.median(std::string(pair.operation) + "/" + pair.theirs + "/" + text);
-            if (ours <= 0 || theirs <= 0) continue;
-            std::printf("  %-10s %-11s / %-10s %-11s %.2f\n", pair.operation, pair.ours, pair.theirs, text,
-                        ours / theirs);
-        }
+        const double ours = reporter.median(std::string(pair.operation) + "/" + pair.ours);
+        const double theirs = reporter.median(std::string(pair.operation) + "/" + pair.theirs);
+        if (ours <= 0 || theirs <= 0) continue;
+        std::printf("  %-10s %-11s / %-10s %.2f\n", pair.operation, pair.ours, pair.theirs, ours / theirs);
     }
 }
 
 void register_all() {
-    for (const char* text : sample_texts) {
-        const std::string suffix = std::string("/") + text;
-        benchmark::RegisterBenchmark(("parse/parse_real" + suffix).c_str(), parse_with_real_text, text);
-        benchmark::RegisterBenchmark(("parse/strtod" + suffix).c_str(), parse_with_strtod, text);
-        benchmark::RegisterBenchmark(("parse/from_chars" + suffix).c_str(), parse_with_from_chars, text);
-    }
-    for (const char* text : sample_texts) {
-        const std::string suffix = std::string("/") + text;
-        benchmark::RegisterBenchmark(("fixed3/format_real" + suffix).c_str(), format_with_real_text, text,
-                                     std::int16_t{3});
-        benchmark::RegisterBenchmark(("fixed3/snprintf" + suffix).c_str(), format_with_snprintf, text, print_fixed3);
-        benchmark::RegisterBenchmark(("fixed3/to_chars" + suffix).c_str(), format_with_to_chars, text,
-                                     std::chars_format::fixed, 3);
-    }
-    for (const char* text : sample_texts) {
-        const std::string suffix = std::string("/") + text;
-        benchmark::RegisterBenchmark(("exponent11/format_real" + suffix).c_str(), format_with_real_text, text,
-                                     std::int16_t{-11});
-        benchmark::RegisterBenchmark(("exponent11/snprintf" + suffix).c_str(), format_with_snprintf, text,
-                                     print_exponent11);
-        benchmark::RegisterBenchmark(("exponent11/to_chars" + suffix).c_str(), format_with_to_chars, text,
-                                     std::chars_format::scientific, 10);
-    }
+    benchmark::RegisterBenchmark("parse/parse_real", parse_with_real_text);
+    benchmark::RegisterBenchmark("parse/strtod", parse_with_strtod);
+    benchmark::RegisterBenchmark("parse/from_chars", parse_with_from_chars);
+    benchmark::RegisterBenchmark("fixed3/format_real", format_with_real_text, std::int16_t{3});
+    benchmark::RegisterBenchmark("fixed3/snprintf", format_with_snprintf, print_fixed3);
+    benchmark::RegisterBenchmark("fixed3/to_chars", format_with_to_chars, std::chars_format::fixed, 3);
+    benchmark::RegisterBenchmark("exponent11/format_real", format_with_real_text, std::int16_t{-11});
+    benchmark::RegisterBenchmark("exponent11/snprintf", format_with_snprintf, print_exponent11);
+    benchmark::RegisterBenchmark("exponent11/to_chars", format_with_to_chars, std::chars_format::scientific, 10);
 }
 
 }  // namespace
