@@ -33,8 +33,8 @@
 
 #include <mpfr.h>
 
-#include "median_reporter.h"
 #include <console_runtime/real6.h>
+#include "median_reporter.h"
 
 using namespace console_runtime;
 
@@ -143,8 +143,9 @@ Pair draw_pair(Draw& draw, std::size_t i) {
         // significands whose product has a 1 and then zeros below 40 bits.
         const std::uint32_t e = draw.between(60, 200);
         if (draw.sign()) return {draw.value(e, e), make_real(draw.sign(), e - 40, 0)};
-        return {make_real(draw.sign(), e, draw.fraction() & ~((std::uint64_t{1} << 20) - 1)),
-                make_real(draw.sign(), draw.between(60, 200), (draw.fraction() >> 20 << 20) | (std::uint64_t{1} << 19))};
+        return {
+            make_real(draw.sign(), e, draw.fraction() & ~((std::uint64_t{1} << 20) - 1)),
+            make_real(draw.sign(), draw.between(60, 200), (draw.fraction() >> 20 << 20) | (std::uint64_t{1} << 19))};
     }
     }
 }
@@ -183,7 +184,6 @@ struct Chain {
     std::array<Real6, table_size> operands;
 };
 
-
 Chain make_sum_chain(bool subtract) {
     Draw draw(subtract ? 11 : 10);
     Chain chain{make_real(false, 129, 0), {}};
@@ -193,7 +193,9 @@ Chain make_sum_chain(bool subtract) {
         const std::uint32_t e = exponent_of(x);
         switch (draw.between(0, 7)) {
         case 0: b = draw.value(1, 250); break;
-        case 1: b = real_is_zero(x) ? draw.value(100, 150) : draw.value(clamp_exponent(e - 40), clamp_exponent(e + 2)); break;
+        case 1:
+            b = real_is_zero(x) ? draw.value(100, 150) : draw.value(clamp_exponent(e - 40), clamp_exponent(e + 2));
+            break;
         case 2: b = real_is_zero(x) ? real_zero : draw.value(clamp_exponent(e - 60), clamp_exponent(e - 41)); break;
         case 3: b = negated(x); break;  // cancels to zero; the next step starts from zero
         case 4: b = real_zero; break;
@@ -227,8 +229,9 @@ Chain make_scaling_chain(bool divide) {
         default: target = e; break;
         }
         const long operand_exponent = divide ? e - target + 129 : target - e + 128;
-        const Real6 b = draw.between(0, 7) == 0 ? make_real(draw.sign(), 129, 0)  // 2 or -2: exact
-                                                : make_real(draw.sign(), clamp_exponent(operand_exponent), draw.fraction());
+        const Real6 b = draw.between(0, 7) == 0
+                            ? make_real(draw.sign(), 129, 0)  // 2 or -2: exact
+                            : make_real(draw.sign(), clamp_exponent(operand_exponent), draw.fraction());
         const RealResult next = divide ? real_div_status(x, b) : real_mul_status(x, b);
         if (next.overflow || real_is_zero(next.value)) continue;
         chain.operands[i++] = b;
@@ -345,7 +348,8 @@ KERNEL void throughput_real6() {
             if constexpr (op == Op::sub) r = real_sub_status(a[i], b[i]);
             if constexpr (op == Op::mul) r = real_mul_status(a[i], b[i]);
             if constexpr (op == Op::div) r = real_div_status(a[i], b[i]);
-            keep(r);
+            keep(r.value);  // the members, not the padding between them
+            keep(r.overflow);
         }
     }
 }
@@ -424,8 +428,8 @@ std::size_t compare_walk(Compare compare) {
 template <Op op>
 KERNEL void latency_real6() {
     if constexpr (op == Op::compare) {
-        std::size_t at = compare_walk(
-            [](std::size_t i) { return static_cast<int>(real_compare(tables.a[i], tables.b[i])); });
+        std::size_t at =
+            compare_walk([](std::size_t i) { return static_cast<int>(real_compare(tables.a[i], tables.b[i])); });
         keep(at);
     } else {
         const auto& operands = tables.chain[static_cast<int>(op)];

@@ -51,7 +51,9 @@ std::vector<Text> make_texts() {
         switch (i % 8) {
         case 0: text += digits(1 + static_cast<int>(random() % 6)); break;
         case 1:
-        case 2: text += digits(1 + static_cast<int>(random() % 6)) + "." + digits(1 + static_cast<int>(random() % 6)); break;
+        case 2:
+            text += digits(1 + static_cast<int>(random() % 6)) + "." + digits(1 + static_cast<int>(random() % 6));
+            break;
         case 3: text += digits(13 + static_cast<int>(random() % 8)); break;
         case 4: text += "0." + digits(12 + static_cast<int>(random() % 6)); break;
         case 5:

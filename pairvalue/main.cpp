@@ -93,8 +93,8 @@ int main() {
     if (at_least(value_of(v.low), value_of(v.high)) && greater(value_of(v.low), zero)) {
         v.first_copy = real_store(real_add(real_div(real_sub(value_of(v.base), one), two), value_of(v.high)));
         const RealValue s = square_of_base_less_two();
-        v.result = real_store(real_add(
-            real_sub(real_add(real_add(s, value_of(v.first_copy)), value_of(v.base)), two), value_of(v.base)));
+        v.result = real_store(
+            real_add(real_sub(real_add(real_add(s, value_of(v.first_copy)), value_of(v.base)), two), value_of(v.base)));
     }
 
     if (at_least(value_of(v.low), value_of(v.high)) && less(value_of(v.low), zero)) {

@@ -35,13 +35,11 @@ constexpr Outcome value_result(std::uint64_t bits) { return bits; }
 constexpr Outcome zero_result() { return 0; }
 constexpr Outcome overflow_result() { return overflow_flag; }
 
-
 // `leading` holds the exact leading bits of a product or quotient: 42 bits
 // when its value reached the next power of two, 41 otherwise, so the first
 // bit below the 40 kept is always there and decides the rounding (ties go
 // away from zero). `exponent` is the result's exponent for 41 bits.
-Outcome round_leading_bits(std::uint64_t sign, std::int32_t exponent,
-                                                         std::uint64_t leading) {
+Outcome round_leading_bits(std::uint64_t sign, std::int32_t exponent, std::uint64_t leading) {
     const std::uint64_t wide = leading >> 41;
     exponent += static_cast<std::int32_t>(wide);
     std::uint64_t significand = ((leading >> wide) + 1) >> 1;

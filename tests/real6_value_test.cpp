@@ -156,8 +156,8 @@ TEST(RealValue, HoldsTheExactValue) {
         const auto exponent = static_cast<std::uint32_t>(1 + random() % 255);
         const std::uint64_t fraction = random() & fraction_mask;
         const bool negative = (random() & 1) != 0;
-        const double magnitude = std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39),
-                                            static_cast<int>(exponent) - 168);
+        const double magnitude =
+            std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39), static_cast<int>(exponent) - 168);
         ASSERT_EQ(real_load(make_real(negative, exponent, fraction)).value, negative ? -magnitude : magnitude);
     }
     EXPECT_EQ(real_load(real_zero).value, 0.0);
@@ -206,14 +206,14 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnDrawnPairs) {
     }
     EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " pairs";
     const Reached& seen = comparison.reached;
-    std::printf("%llu pairs: %llu with a stray zero, %llu gaps of 36 to 45, %llu cancelled to zero, %llu overflows, "
-                "%llu underflows, %llu products and %llu quotients on a tie pattern\n",
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.stray_zeros),
-                static_cast<unsigned long long>(seen.gaps_36_to_45),
-                static_cast<unsigned long long>(seen.cancelled_to_zero),
-                static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
-                static_cast<unsigned long long>(seen.product_tie_patterns),
-                static_cast<unsigned long long>(seen.quotient_tie_patterns));
+    std::printf(
+        "%llu pairs: %llu with a stray zero, %llu gaps of 36 to 45, %llu cancelled to zero, %llu overflows, "
+        "%llu underflows, %llu products and %llu quotients on a tie pattern\n",
+        static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.stray_zeros),
+        static_cast<unsigned long long>(seen.gaps_36_to_45), static_cast<unsigned long long>(seen.cancelled_to_zero),
+        static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
+        static_cast<unsigned long long>(seen.product_tie_patterns),
+        static_cast<unsigned long long>(seen.quotient_tie_patterns));
     if (count >= 1000000) {
         EXPECT_GT(seen.stray_zeros, count / 100);
         EXPECT_GT(seen.gaps_36_to_45, count / 100);

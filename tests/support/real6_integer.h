@@ -139,8 +139,7 @@ inline Outcome add_bits(std::uint64_t a, std::uint64_t b) {
 // when its value reached the next power of two, 41 otherwise, so the first
 // bit below the 40 kept is always there and decides the rounding (ties go
 // away from zero). `exponent` is the result's exponent for 41 bits.
-inline Outcome round_leading_bits(std::uint64_t sign, std::int32_t exponent,
-                                                         std::uint64_t leading) {
+inline Outcome round_leading_bits(std::uint64_t sign, std::int32_t exponent, std::uint64_t leading) {
     const std::uint64_t wide = leading >> 41;
     exponent += static_cast<std::int32_t>(wide);
     std::uint64_t significand = ((leading >> wide) + 1) >> 1;

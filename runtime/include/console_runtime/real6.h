@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include <console_runtime/errors.h>
 #include <console_runtime/real6_word.h>
@@ -45,7 +44,6 @@ enum class RealOrder : std::int8_t { less = -1, equal = 0, greater = 1 };
 
 // The exact Real6 of n; every 32-bit integer fits in 40 bits.
 Real6 real_from_integer(std::int32_t n);
-
 
 }  // namespace console_runtime
 

@@ -87,8 +87,8 @@ constexpr std::uint64_t addend_gap_limit = 41;
 // a zero among values is no easier to guess than the values.
 [[gnu::always_inline]] constexpr std::uint64_t value_bits_of_word(std::uint64_t word) {
     const std::uint64_t exponent = word & exponent_field;
-    const std::uint64_t bits = (word & sign_bit) << 16 | (exponent + exponent_offset) << value_exponent_shift |
-                               (word & fraction_field) << 5;
+    const std::uint64_t bits =
+        (word & sign_bit) << 16 | (exponent + exponent_offset) << value_exponent_shift | (word & fraction_field) << 5;
     const std::uint64_t stray = word >> 8;
     const std::uint64_t zero = (stray_zero_mark & (0 - static_cast<std::uint64_t>(stray != 0))) | stray;
     const std::uint64_t nonzero = 0 - static_cast<std::uint64_t>(exponent != 0);
@@ -157,20 +157,27 @@ using DoublePair = double __attribute__((vector_size(16)));
 }
 #endif
 
-// The outcome of an operation's fast path: the rounded value, and whether
-// the rare path has to decide instead.
+// The outcome of an operation's fast path: the rounded value, whether it
+// overflowed, and whether the rare path has to decide instead (then the
+// other two are meaningless). The overflow is a flag, not a branch, so
+// that a status form pays no misprediction for it.
 struct FastOutcome {
     double value;
+    bool overflow;
     bool rare;
 };
+
+// A NaN (a stray zero among the operands) or an infinity (a zero divisor).
+constexpr std::uint64_t not_finite = value_exponent_field;
 
 // The cut of the smaller operand moves a sum toward zero by less than
 // 1/256 of the larger operand's last place, which is at most 64 units of
 // the 53-bit result's last place (the result may be one binade lower).
 constexpr std::uint64_t cut_reach = 0x80;
 
-// The 39 fraction bits of a rounded result.
-constexpr std::uint64_t rounded_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
+// The 39 fraction bits of a rounded result are all ones when one more
+// unit of the 40th bit carries out of them all.
+constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
 
 // The hardware sum rounded, and whether it is rare:
 //   - within the cut's reach below a rounding boundary, or on one;
@@ -184,13 +191,14 @@ constexpr std::uint64_t rounded_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
 [[gnu::always_inline]] inline FastOutcome fast_sum(double a, double b) {
     const double sum = a + b;
     const std::uint64_t bits = bits_of_double(sum);
-    const std::uint64_t rounded = rounded_bits(bits);
-    const bool near_boundary = ((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach;
-    const bool all_ones = (~rounded & rounded_fraction) == 0;
     const std::uint64_t magnitude = bits & value_magnitude;
-    const bool outside = (magnitude - smallest_magnitude >= overflow_magnitude - half_unit - smallest_magnitude) &
-                         (magnitude != 0);
-    return {rounded_value(sum), static_cast<bool>(near_boundary | all_ones | outside)};
+    // Each test its own branch, never taken in the common case: cheaper
+    // than combining their answers into one.
+    const bool rare = ((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach ||  // near a boundary
+                      ((bits + half_unit + (below_significand + 1)) & carried_fraction) == 0 ||  // all ones
+                      magnitude - 1 < smallest_magnitude - 1 ||  // below 2^-128, not zero
+                      magnitude >= not_finite;
+    return {rounded_value(sum), magnitude >= overflow_magnitude - half_unit, rare};
 }
 
 // Products and quotients: the hardware result is rounded to 40 bits as it
@@ -198,9 +206,9 @@ constexpr std::uint64_t rounded_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
 // either side; a rounded magnitude below 2^-128 is zero.
 [[gnu::always_inline]] inline FastOutcome round_faithful(double approximate) {
     const std::uint64_t bits = bits_of_double(approximate);
-    const std::uint64_t rounded = rounded_bits(bits);
-    const bool on_tie = (bits & below_significand) == half_unit;
-    return {rounded_value_above_smallest(approximate), static_cast<bool>(on_tie | beyond_range(rounded))};
+    const std::uint64_t magnitude = bits & value_magnitude;
+    const bool rare = (bits & below_significand) == half_unit || magnitude >= not_finite;  // a tie pattern
+    return {rounded_value_above_smallest(approximate), magnitude >= overflow_magnitude - half_unit, rare};
 }
 
 }  // namespace real6_detail
@@ -243,9 +251,8 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValueResult real_add_status(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome sum = fast_sum(a.value, b.value);
-    if (__builtin_expect(sum.rare, 0))
-        return real_add_rare(a, b);
-    return {{sum.value}, false};
+    if (__builtin_expect(sum.rare, 0)) return real_add_rare(a, b);
+    return {{sum.value}, sum.overflow};
 }
 
 [[gnu::always_inline]] inline RealValueResult real_sub_status(RealValue a, RealValue b) {
@@ -255,18 +262,16 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValueResult real_mul_status(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome product = round_faithful(a.value * b.value);
-    if (__builtin_expect(product.rare, 0))
-        return real_mul_rare(a, b);
-    return {{product.value}, false};
+    if (__builtin_expect(product.rare, 0)) return real_mul_rare(a, b);
+    return {{product.value}, product.overflow};
 }
 
 // b must not be zero.
 [[gnu::always_inline]] inline RealValueResult real_div_status(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome quotient = round_faithful(a.value / b.value);
-    if (__builtin_expect(quotient.rare, 0))
-        return real_div_rare(a, b);
-    return {{quotient.value}, false};
+    if (__builtin_expect(quotient.rare, 0)) return real_div_rare(a, b);
+    return {{quotient.value}, quotient.overflow};
 }
 
 // ---- Checking forms ----
@@ -274,8 +279,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValue real_add(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome sum = fast_sum(a.value, b.value);
-    if (__builtin_expect(sum.rare, 0))
-        return real_add_checked_rare(a, b);
+    if (__builtin_expect(sum.rare | sum.overflow, 0)) return real_add_checked_rare(a, b);
     return {sum.value};
 }
 
@@ -284,8 +288,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValue real_mul(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome product = round_faithful(a.value * b.value);
-    if (__builtin_expect(product.rare, 0))
-        return real_mul_checked_rare(a, b);
+    if (__builtin_expect(product.rare | product.overflow, 0)) return real_mul_checked_rare(a, b);
     return {product.value};
 }
 
@@ -294,8 +297,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome quotient = round_faithful(a.value / b.value);
-    if (__builtin_expect(quotient.rare, 0))
-        return real_div_checked_rare(a, b);
+    if (__builtin_expect(quotient.rare | quotient.overflow, 0)) return real_div_checked_rare(a, b);
     return {quotient.value};
 }
 
@@ -332,11 +334,21 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
     return real_result_of(real_div_status(real_load(a), real_load(b)));
 }
 
-[[gnu::always_inline]] inline Real6 real_add(Real6 a, Real6 b) { return real_store(real_add(real_load(a), real_load(b))); }
-[[gnu::always_inline]] inline Real6 real_sub(Real6 a, Real6 b) { return real_store(real_sub(real_load(a), real_load(b))); }
-[[gnu::always_inline]] inline Real6 real_mul(Real6 a, Real6 b) { return real_store(real_mul(real_load(a), real_load(b))); }
-[[gnu::always_inline]] inline Real6 real_div(Real6 a, Real6 b) { return real_store(real_div(real_load(a), real_load(b))); }
+[[gnu::always_inline]] inline Real6 real_add(Real6 a, Real6 b) {
+    return real_store(real_add(real_load(a), real_load(b)));
+}
+[[gnu::always_inline]] inline Real6 real_sub(Real6 a, Real6 b) {
+    return real_store(real_sub(real_load(a), real_load(b)));
+}
+[[gnu::always_inline]] inline Real6 real_mul(Real6 a, Real6 b) {
+    return real_store(real_mul(real_load(a), real_load(b)));
+}
+[[gnu::always_inline]] inline Real6 real_div(Real6 a, Real6 b) {
+    return real_store(real_div(real_load(a), real_load(b)));
+}
 
-[[gnu::always_inline]] inline RealOrder real_compare(Real6 a, Real6 b) { return real_compare(real_load(a), real_load(b)); }
+[[gnu::always_inline]] inline RealOrder real_compare(Real6 a, Real6 b) {
+    return real_compare(real_load(a), real_load(b));
+}
 
 }  // namespace console_runtime
