@@ -334,6 +334,14 @@ MpfrTables& mpfr_tables() {
 #define KERNEL [[gnu::noinline]]
 
 template <Op op>
+[[gnu::always_inline]] inline RealValueResult status_form(RealValue a, RealValue b) {
+    if constexpr (op == Op::add) return real_add_status(a, b);
+    if constexpr (op == Op::sub) return real_sub_status(a, b);
+    if constexpr (op == Op::mul) return real_mul_status(a, b);
+    return real_div_status(a, b);
+}
+
+template <Op op>
 KERNEL void throughput_real6() {
     const bool divide = op == Op::div;
     const auto& a = divide ? tables.div_a : tables.a;
@@ -343,13 +351,12 @@ KERNEL void throughput_real6() {
             RealOrder order = real_compare(a[i], b[i]);
             keep(order);
         } else {
-            RealValueResult r{};
-            if constexpr (op == Op::add) r = real_add_status(a[i], b[i]);
-            if constexpr (op == Op::sub) r = real_sub_status(a[i], b[i]);
-            if constexpr (op == Op::mul) r = real_mul_status(a[i], b[i]);
-            if constexpr (op == Op::div) r = real_div_status(a[i], b[i]);
-            keep(r.value);  // the members, not the padding between them
-            keep(r.overflow);
+            const RealValueResult r = status_form<op>(a[i], b[i]);
+            // The members, each from a register, not the record.
+            double value = r.value.value;
+            bool overflow = r.overflow;
+            keep(value);
+            keep(overflow);
         }
     }
 }

@@ -194,7 +194,10 @@ constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
     const std::uint64_t magnitude = bits & value_magnitude;
     // Each test its own branch, never taken in the common case: cheaper
     // than combining their answers into one.
-    const bool rare = ((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach ||  // near a boundary
+    const double a_part = sum - b;
+    const double b_part = sum - a_part;
+    const bool exact_on_grid = ((a - a_part) + (b - b_part) == 0.0) & ((bits & 0x3F) == 0);
+    const bool rare = ((((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach) & !exact_on_grid) ||
                       ((bits + half_unit + (below_significand + 1)) & carried_fraction) == 0 ||  // all ones
                       magnitude - 1 < smallest_magnitude - 1 ||  // below 2^-128, not zero
                       magnitude >= not_finite;
