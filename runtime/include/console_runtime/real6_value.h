@@ -214,6 +214,17 @@ constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
     return {rounded_value_above_smallest(approximate), magnitude >= overflow_magnitude - half_unit, rare};
 }
 
+// A quotient below 2^-128 goes to the rare path instead: the test beside
+// the rounding costs a division chain more than its rare underflows do.
+[[gnu::always_inline]] inline FastOutcome round_quotient(double approximate) {
+    const std::uint64_t bits = bits_of_double(approximate);
+    const std::uint64_t magnitude = bits & value_magnitude;
+    const bool rare = (bits & below_significand) == half_unit ||                   // a tie pattern
+                      magnitude - 1 < bits_of_double(rounds_to_smallest) - 1 ||  // rounds below 2^-128, not zero
+                      magnitude >= not_finite;
+    return {rounded_value(approximate), magnitude >= overflow_magnitude - half_unit, rare};
+}
+
 }  // namespace real6_detail
 
 // ---- Load and store ----
@@ -272,7 +283,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 // b must not be zero.
 [[gnu::always_inline]] inline RealValueResult real_div_status(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const FastOutcome quotient = round_faithful(a.value / b.value);
+    const FastOutcome quotient = round_quotient(a.value / b.value);
     if (__builtin_expect(quotient.rare, 0)) return real_div_rare(a, b);
     return {{quotient.value}, quotient.overflow};
 }
@@ -299,7 +310,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 // which tests the divisor first.
 [[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const FastOutcome quotient = round_faithful(a.value / b.value);
+    const FastOutcome quotient = round_quotient(a.value / b.value);
     if (__builtin_expect(quotient.rare | quotient.overflow, 0)) return real_div_checked_rare(a, b);
     return {quotient.value};
 }
