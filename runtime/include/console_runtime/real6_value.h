@@ -24,10 +24,8 @@
 //     hardware sum is exact.
 //   - Comparison is the double comparison.
 //
-// Nothing relies on the hardware's own rounding beyond its being monotone
-// and exact where the result is representable, so a directed rounding
-// mode gives the same bytes; the host rules for the double are in
-// real6_word.h.
+// The hardware rounds to nearest, the default mode; the host rules for
+// the double are in real6_word.h.
 //
 // A zero with stray bytes (exponent byte 0, other bytes set, as old data
 // may hold) must come out as it went in when an addition passes it on, so
@@ -116,15 +114,15 @@ constexpr std::uint64_t addend_gap_limit = 41;
     return (bits + half_unit) & ~below_significand;
 }
 
+// The least magnitude that rounds to 2^-128 or more.
+constexpr double rounds_to_smallest = 0x1p-128 - 0x1p-169;
+
 // The same rounding done in the register that holds the double, where
 // the compiler has vector types (an SSE register on x86): moving the
 // double to an integer register and back would add two slow moves to
 // every chain of operations. The checks read the integer bits beside it,
 // off the chain, since only a branch depends on them. Elsewhere the
 // integer bits are rounded.
-// The least magnitude that rounds to 2^-128 or more.
-constexpr double rounds_to_smallest = 0x1p-128 - 0x1p-169;
-
 #if defined(__GNUC__)
 using WordPair = std::uint64_t __attribute__((vector_size(16)));
 using DoublePair = double __attribute__((vector_size(16)));
@@ -175,12 +173,18 @@ constexpr std::uint64_t not_finite = value_exponent_field;
 // the 53-bit result's last place (the result may be one binade lower).
 constexpr std::uint64_t cut_reach = 0x80;
 
+// A sum whose low 6 bits are 0 lies on the cut's grid, 1/256 of the last
+// place of the larger operand, whether the sum stayed in that operand's
+// binade, rose by one or fell by one.
+constexpr std::uint64_t grid_bits = 0x3F;
+
 // The 39 fraction bits of a rounded result are all ones when one more
 // unit of the 40th bit carries out of them all.
 constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
 
 // The hardware sum rounded, and whether it is rare:
-//   - within the cut's reach below a rounding boundary, or on one;
+//   - within the cut's reach below a rounding boundary, or on one, unless
+//     it is exact and on the grid;
 //   - beyond the range, or a NaN from a stray zero;
 //   - a nonzero magnitude below 2^-128: the rules make such a difference
 //     zero before rounding it (an exact zero rounds to zero as it is);
@@ -192,11 +196,15 @@ constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
     const double sum = a + b;
     const std::uint64_t bits = bits_of_double(sum);
     const std::uint64_t magnitude = bits & value_magnitude;
-    // Each test its own branch, never taken in the common case: cheaper
-    // than combining their answers into one.
+    // A sum near a boundary still stands when the hardware sum was exact
+    // (its error, by the classic two-sum, is zero) and lies on the cut's
+    // grid, so that the cut had nothing to drop: a sum on a tie of exact
+    // operands, as digits accumulating give, needs no rare path.
     const double a_part = sum - b;
     const double b_part = sum - a_part;
-    const bool exact_on_grid = ((a - a_part) + (b - b_part) == 0.0) & ((bits & 0x3F) == 0);
+    const bool exact_on_grid = ((a - a_part) + (b - b_part) == 0.0) & ((bits & grid_bits) == 0);
+    // Each test its own branch, never taken in the common case: cheaper
+    // than combining their answers into one.
     const bool rare = ((((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach) & !exact_on_grid) ||
                       ((bits + half_unit + (below_significand + 1)) & carried_fraction) == 0 ||  // all ones
                       magnitude - 1 < smallest_magnitude - 1 ||  // below 2^-128, not zero
@@ -219,7 +227,7 @@ constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
 [[gnu::always_inline]] inline FastOutcome round_quotient(double approximate) {
     const std::uint64_t bits = bits_of_double(approximate);
     const std::uint64_t magnitude = bits & value_magnitude;
-    const bool rare = (bits & below_significand) == half_unit ||                   // a tie pattern
+    const bool rare = (bits & below_significand) == half_unit ||                 // a tie pattern
                       magnitude - 1 < bits_of_double(rounds_to_smallest) - 1 ||  // rounds below 2^-128, not zero
                       magnitude >= not_finite;
     return {rounded_value(approximate), magnitude >= overflow_magnitude - half_unit, rare};

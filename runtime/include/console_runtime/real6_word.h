@@ -15,15 +15,14 @@
 //   forms are always compiled, and a test holds them against each other and
 //   against exact integers.
 // - Doubles. The working form of a Real6 (real6_value.h) is the host's
-//   double, which must be IEEE binary64 (checked below). The arithmetic
-//   uses only double operations whose result is exact, or correctly
-//   rounded and then checked on integers, so in principle extended
-//   precision would give the same bytes; still, 32-bit x86 is built with
-//   SSE2 doubles (-msse2 -mfpmath=sse, which runtime/CMakeLists.txt adds
-//   and this header demands), the configuration that is tested there.
-//   -ffast-math is refused: it drops the NaN that carries a stray zero.
-//   A double's bit pattern is moved through a 64-bit integer, never
-//   through its bytes, so byte order plays no part in it.
+//   double, which must be IEEE binary64 (checked below), computed in its
+//   own precision and rounded to nearest, the default mode. On 32-bit
+//   x86 that means SSE2 doubles, not the x87's extended ones: the build
+//   adds -msse2 -mfpmath=sse there (runtime/CMakeLists.txt) and this
+//   header refuses to compile without them. -ffast-math is refused too:
+//   it drops the NaN that carries a stray zero and reorders the exact
+//   steps. A double's bit pattern is moved through a 64-bit integer,
+//   never through its bytes, so byte order plays no part in it.
 //
 // Installed programs may build as C++17, so nothing here needs C++20.
 #pragma once
@@ -35,8 +34,8 @@
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "Real6 needs SSE2 doubles on 32-bit x86: build with -msse2 -mfpmath=sse"
 #endif
-#if defined(__FAST_MATH__)
-#error "Real6 needs IEEE doubles with NaN: do not build it with -ffast-math"
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "Real6 needs IEEE doubles with NaN: do not build it with -ffast-math or -ffinite-math-only"
 #endif
 
 namespace console_runtime {
