@@ -118,6 +118,7 @@ void parse_with_from_chars(benchmark::State& state) {
 // them, double as strtod does.
 std::vector<Real6> make_values() {
     std::vector<Real6> values;
+    values.reserve(texts.size());
     for (const Text& text : texts) {
         values.push_back(parse_real(reinterpret_cast<const std::uint8_t*>(text.bytes), text.length).value);
     }
@@ -126,6 +127,7 @@ std::vector<Real6> make_values() {
 
 std::vector<double> make_doubles() {
     std::vector<double> values;
+    values.reserve(texts.size());
     for (const Text& text : texts) values.push_back(std::strtod(text.bytes, nullptr));
     return values;
 }

@@ -77,6 +77,11 @@ constexpr std::uint64_t stray_bytes = (std::uint64_t{1} << 40) - 1;
 // Beyond this exponent gap the smaller addend is dropped altogether.
 constexpr std::uint64_t addend_gap_limit = 41;
 
+// A condition that the fast path expects to be false.
+[[gnu::always_inline]] constexpr bool rarely(bool condition) {
+    return __builtin_expect(static_cast<long>(condition), 0) != 0;
+}
+
 // The exponent field of a double's bits, without the sign.
 [[gnu::always_inline]] constexpr std::uint64_t exponent_field_of(std::uint64_t bits) { return bits << 1 >> 53; }
 
@@ -202,10 +207,12 @@ constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
     // operands, as digits accumulating give, needs no rare path.
     const double a_part = sum - b;
     const double b_part = sum - a_part;
-    const bool exact_on_grid = ((a - a_part) + (b - b_part) == 0.0) & ((bits & grid_bits) == 0);
+    const bool exact = (a - a_part) + (b - b_part) == 0.0;
+    const bool on_grid = (bits & grid_bits) == 0;
+    const bool near_boundary = ((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach;
     // Each test its own branch, never taken in the common case: cheaper
     // than combining their answers into one.
-    const bool rare = ((((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach) & !exact_on_grid) ||
+    const bool rare = (near_boundary && !(exact && on_grid)) ||
                       ((bits + half_unit + (below_significand + 1)) & carried_fraction) == 0 ||  // all ones
                       magnitude - 1 < smallest_magnitude - 1 ||  // below 2^-128, not zero
                       magnitude >= not_finite;
@@ -273,7 +280,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValueResult real_add_status(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome sum = fast_sum(a.value, b.value);
-    if (__builtin_expect(sum.rare, 0)) return real_add_rare(a, b);
+    if (rarely(sum.rare)) return real_add_rare(a, b);
     return {{sum.value}, sum.overflow};
 }
 
@@ -284,7 +291,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValueResult real_mul_status(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome product = round_faithful(a.value * b.value);
-    if (__builtin_expect(product.rare, 0)) return real_mul_rare(a, b);
+    if (rarely(product.rare)) return real_mul_rare(a, b);
     return {{product.value}, product.overflow};
 }
 
@@ -292,7 +299,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValueResult real_div_status(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome quotient = round_quotient(a.value / b.value);
-    if (__builtin_expect(quotient.rare, 0)) return real_div_rare(a, b);
+    if (rarely(quotient.rare)) return real_div_rare(a, b);
     return {{quotient.value}, quotient.overflow};
 }
 
@@ -301,7 +308,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValue real_add(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome sum = fast_sum(a.value, b.value);
-    if (__builtin_expect(sum.rare | sum.overflow, 0)) return real_add_checked_rare(a, b);
+    if (rarely(sum.rare || sum.overflow)) return real_add_checked_rare(a, b);
     return {sum.value};
 }
 
@@ -310,7 +317,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValue real_mul(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome product = round_faithful(a.value * b.value);
-    if (__builtin_expect(product.rare | product.overflow, 0)) return real_mul_checked_rare(a, b);
+    if (rarely(product.rare || product.overflow)) return real_mul_checked_rare(a, b);
     return {product.value};
 }
 
@@ -319,7 +326,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 [[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b) {
     using namespace real6_detail;
     const FastOutcome quotient = round_quotient(a.value / b.value);
-    if (__builtin_expect(quotient.rare | quotient.overflow, 0)) return real_div_checked_rare(a, b);
+    if (rarely(quotient.rare || quotient.overflow)) return real_div_checked_rare(a, b);
     return {quotient.value};
 }
 
@@ -327,7 +334,7 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 
 // Without a branch on the order, which is as hard to guess as the values.
 [[gnu::always_inline]] inline RealOrder real_compare(RealValue a, RealValue b) {
-    if (__builtin_expect(__builtin_isunordered(a.value, b.value), 0)) return real_compare_rare(a, b);  // a stray zero
+    if (real6_detail::rarely(__builtin_isunordered(a.value, b.value))) return real_compare_rare(a, b);  // a stray zero
     return static_cast<RealOrder>(static_cast<int>(a.value > b.value) - static_cast<int>(a.value < b.value));
 }
 
