@@ -334,7 +334,8 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 
 // Without a branch on the order, which is as hard to guess as the values.
 [[gnu::always_inline]] inline RealOrder real_compare(RealValue a, RealValue b) {
-    if (real6_detail::rarely(__builtin_isunordered(a.value, b.value))) return real_compare_rare(a, b);  // a stray zero
+    if (real6_detail::rarely(__builtin_isunordered(a.value, b.value) != 0))
+        return real_compare_rare(a, b);  // a stray zero
     return static_cast<RealOrder>(static_cast<int>(a.value > b.value) - static_cast<int>(a.value < b.value));
 }
 
