@@ -1,28 +1,70 @@
-// Real6 to double and back. A Real6 is exactly a double, the value that its
-// working form (real6_value.h) holds; a double becomes a Real6 by the same
-// rounding on its bit pattern that the arithmetic uses, and the same range
-// checks.
+// Real6 to double and back on the bit fields of both. A double is a sign,
+// an 11-bit exponent biased by 1023 and a 52-bit fraction under an implied
+// leading 1; a Real6 has the same shape with an 8-bit exponent biased by
+// 129 and a 39-bit fraction, so a conversion moves the fraction by 13 bits
+// and the exponent by the difference of the biases.
 
 #include <console_runtime/real6_double.h>
 
+#include <bit>
+
 namespace console_runtime {
 
+namespace {
+
+constexpr int fraction_bits = 39;
+constexpr int double_fraction_bits = 52;
+constexpr int fraction_shift = double_fraction_bits - fraction_bits;
+
+constexpr std::uint64_t double_fraction_field = (std::uint64_t{1} << double_fraction_bits) - 1;
+constexpr std::uint64_t double_exponent_field = 0x7FF;
+constexpr std::uint64_t double_sign_bit = std::uint64_t{1} << 63;
+
+// A double's biased exponent less this is the Real6 exponent byte of the
+// same power of two: 1023 - 129.
+constexpr std::int32_t exponent_offset = 894;
+constexpr std::int32_t exponent_limit = 256;
+
+// Half a unit in the last of the 40 places kept from the double's 53.
+constexpr std::uint64_t half_last_place = std::uint64_t{1} << (fraction_shift - 1);
+
+// The sign moves from bit 47 of the word to bit 63 of the double.
+constexpr int sign_shift = 63 - 47;
+
+}  // namespace
+
 double real_to_double(Real6 x) {
-    if (real_is_zero(x)) return 0.0;  // a zero with stray bytes too
-    return real_load(x).value;
+    using namespace real6_detail;
+    const std::uint64_t word = bits_of(x);
+    const std::uint64_t exponent = word & exponent_field;
+    if (exponent == 0) return 0.0;
+    const std::uint64_t fraction = (word & fraction_field) >> 8;
+    return std::bit_cast<double>((word & sign_bit) << sign_shift |
+                                 (exponent + exponent_offset) << double_fraction_bits | fraction << fraction_shift);
 }
 
 RealFromDouble real_from_double(double d) {
-    using namespace real6_detail;
-    const std::uint64_t bits = bits_of_double(d);
-    if ((bits & value_exponent_field) == value_exponent_field) return {real_zero, DoubleStatus::not_finite};
-    // Zeros and subnormals lie far under the smallest Real6; a carry of the
-    // rounding runs into the exponent by itself.
-    const std::uint64_t rounded = rounded_bits(bits);
-    const std::uint64_t magnitude = rounded & value_magnitude;
-    if (magnitude < smallest_magnitude) return {real_zero, DoubleStatus::converted};
-    if (magnitude >= overflow_magnitude) return {real_zero, DoubleStatus::overflow};
-    return {real_store({double_of_bits(rounded)}), DoubleStatus::converted};
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const std::uint64_t biased_exponent = bits >> double_fraction_bits & double_exponent_field;
+    if (biased_exponent == double_exponent_field) return {real_zero, DoubleStatus::not_finite};
+    // Zeros and subnormals lie below 2^-1022, far under the smallest Real6.
+    if (biased_exponent == 0) return {real_zero, DoubleStatus::converted};
+
+    // The 53-bit significand rounded to 40 bits, halfway up; a carry out of
+    // 40 bits leaves exactly 2^40, which halves to 2^39 a place higher.
+    const std::uint64_t significand = std::uint64_t{1} << double_fraction_bits | (bits & double_fraction_field);
+    std::uint64_t rounded = (significand + half_last_place) >> fraction_shift;
+    const std::uint64_t carry = rounded >> (fraction_bits + 1);
+    rounded >>= carry;
+    const std::int32_t exponent =
+        static_cast<std::int32_t>(biased_exponent) - exponent_offset + static_cast<std::int32_t>(carry);
+
+    if (exponent <= 0) return {real_zero, DoubleStatus::converted};
+    if (exponent >= exponent_limit) return {real_zero, DoubleStatus::overflow};
+    const std::uint64_t fraction = rounded & (real6_detail::significand_top - 1);
+    const std::uint64_t sign = (bits & double_sign_bit) >> sign_shift;
+    return {real6_detail::real_of_bits(sign | fraction << 8 | static_cast<std::uint64_t>(exponent)),
+            DoubleStatus::converted};
 }
 
 }  // namespace console_runtime
