@@ -34,6 +34,7 @@
 #include <mpfr.h>
 
 #include <console_runtime/real6.h>
+#include <console_runtime/real6_double.h>
 #include "median_reporter.h"
 
 using namespace console_runtime;
@@ -256,7 +257,7 @@ const Chain& chain_of(Op op) {
 
 // ---- The operands in each implementation's own form ----
 
-double double_of(Real6 x) { return real_load(x).value; }  // exact: any Real6 is a double
+double double_of(Real6 x) { return real_to_double(x); }  // exact: any Real6 is a double
 
 struct Tables {
     std::array<RealValue, table_size> a, b, div_a, div_b, chain[4];
@@ -353,7 +354,7 @@ KERNEL void throughput_real6() {
         } else {
             const RealValueResult r = status_form<op>(a[i], b[i]);
             // The members, each from a register, not the record.
-            double value = r.value.value;
+            std::uint64_t value = r.value.word;
             bool overflow = r.overflow;
             keep(value);
             keep(overflow);

@@ -108,11 +108,9 @@ inline constexpr std::array<std::uint64_t, largest_scale + 1> scale_powers = mak
 // The tables above are built on words at compile time; the scaling itself
 // runs on the working form, so a chain of steps loads and stores nothing.
 
-constexpr RealValue value_of_word(std::uint64_t word) { return {double_of_bits(value_bits_of_word(word))}; }
+constexpr RealValue value_of_word(std::uint64_t word) { return {word}; }
 
-constexpr std::uint64_t word_of_value(RealValue x) { return word_of_value_bits(bits_of_double(x.value)); }
-
-constexpr RealValue magnitude_of(RealValue x) { return {double_of_bits(bits_of_double(x.value) & value_magnitude)}; }
+constexpr RealValue magnitude_of(RealValue x) { return {x.word & ~sign_bit}; }
 
 constexpr std::array<RealValue, largest_scale + 1> make_scale_values() {
     std::array<RealValue, largest_scale + 1> values{};
@@ -122,11 +120,10 @@ constexpr std::array<RealValue, largest_scale + 1> make_scale_values() {
 
 inline constexpr std::array<RealValue, largest_scale + 1> scale_values = make_scale_values();
 
-constexpr RealValue ten_value{10.0};
+constexpr RealValue ten_value = real_load(real_ten);
 
-// 10 * |x|, rounded to nearest, halfway up: the product is exact in a
-// double, so this is real_mul's rounding of it, which multiply_by_ten's
-// steps give too.
+// 10 * |x|, rounded to nearest, halfway up: real_mul's rounding of the
+// exact product, which multiply_by_ten's steps give too.
 [[gnu::always_inline]] inline RealValueResult times_ten_value(RealValue x) {
     return real_mul_status(magnitude_of(x), ten_value);
 }
@@ -208,19 +205,19 @@ struct DigitValue {
     // A first estimate of the decimal exponent from the binary order b
     // (77/256 lies a little below log10(2)). It is the exponent or one
     // above it, which the scaled value then shows by falling below 1.
-    const auto exponent_byte = static_cast<std::int32_t>(exponent_field_of(bits_of_double(x.value)) - exponent_offset);
+    const auto exponent_byte = static_cast<std::int32_t>(exponent_of(x.word));
     const std::int32_t order = exponent_byte - std::int32_t{exponent_bias};
     std::int32_t exponent = (77 * order + 5) >> 8;  // floor, also below zero
     if (exponent == -39) exponent = -38;            // 10^39 is beyond scale_by_power
     RealValue scaled = scale_value(magnitude_of(x), -exponent).value;
-    if (scaled.value < 1.0) {
+    if (exponent_of(scaled.word) <= exponent_bias) {  // below 1
         scaled = times_ten_value(scaled).value;
         --exponent;
     }
 
     // 1 <= y < 10 is m / 2^k with k from 36 to 39, so the integer part of
     // m * 10^11 / 2^k is y's decimal expansion cut after twelve digits.
-    const std::uint64_t scaled_word = word_of_value(scaled);
+    const std::uint64_t scaled_word = scaled.word;
     const std::uint32_t fraction_bits = 168 - exponent_of(scaled_word);
     const Wide product = wide_product(significand_of(scaled_word), decimal_powers[kept_digit_limit]);
     return {wide_low_bits(wide_shift_right(product, fraction_bits)), exponent};

@@ -53,12 +53,12 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
                 exact = exact * 10 + digit;
             } else {
                 if (!rounding) {
-                    accumulated = {static_cast<double>(exact)};  // exact: below 2^40
+                    accumulated = value_of_word(exact_word(exact));  // exact: below 2^40
                     rounding = true;
                 }
                 const RealValueResult scaled = times_ten_value(accumulated);
                 if (scaled.overflow) return invalid_real;
-                const RealValueResult sum = real_add_status(scaled.value, {static_cast<double>(digit)});
+                const RealValueResult sum = real_add_status(scaled.value, value_of_word(exact_word(digit)));
                 if (sum.overflow) return invalid_real;
                 accumulated = sum.value;
             }
@@ -71,7 +71,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
         }
     }
     if (digit_count == 0 && !point_seen) return invalid_real;
-    if (!rounding) accumulated = {static_cast<double>(exact)};
+    if (!rounding) accumulated = value_of_word(exact_word(exact));
 
     // The exponent: the whole rest of the text is one integer field.
     std::int32_t exponent = 0;
@@ -96,7 +96,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     }
     if (result.overflow) return invalid_real;
     if (real_value_is_zero(result.value)) return {real_zero, true};  // "-0" has no sign
-    if (negative) result.value.value = -result.value.value;
+    if (negative) result.value = real_value_negated(result.value);
     return {real_store(result.value), true};
 }
 

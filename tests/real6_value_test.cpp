@@ -1,7 +1,8 @@
-// The working form against the integer arithmetic it replaced
-// (support/real6_integer.h), byte for byte: load and store, every
-// operation over tens of millions of drawn pairs, and, as a long run, a
-// grid of every exponent pair with edge fractions and both signs.
+// The working form against a frozen, separately written copy of the
+// integer arithmetic (support/real6_integer.h), byte for byte: load and
+// store, every operation over tens of millions of drawn pairs, and, as a
+// long run, a grid of every exponent pair with edge fractions and both
+// signs.
 //
 // REAL6_VALUE_PAIRS=N sets the number of drawn pairs (default 20 million);
 // REAL6_EXHAUSTIVE_GRID=1 adds the grid (about 21 million pairs, each
@@ -9,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -44,23 +43,38 @@ bool same(RealResult got, RealResult want) {
     return true;
 }
 
-// Where the working form leaves its fast path, counted so that a test can
-// show that the draws reach it.
+// The paths of the arithmetic that the draws must reach, counted so that a
+// test can show that they do.
 struct Reached {
     std::uint64_t stray_zeros = 0;
     std::uint64_t gaps_36_to_45 = 0;
     std::uint64_t cancelled_to_zero = 0;
     std::uint64_t overflows = 0;
     std::uint64_t underflows = 0;
-    std::uint64_t product_tie_patterns = 0;
-    std::uint64_t quotient_tie_patterns = 0;
+    std::uint64_t product_ties = 0;
 };
 
-bool on_tie_pattern(double x) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
-    return (bits & 0x1FFF) == 0x1000;
+__extension__ using Exact = unsigned __int128;
+
+std::uint64_t significand(Real6 x) {
+    return integer_real6::significand_of(integer_real6::word_of(x));
 }
+
+int width_of(Exact n) {
+    int width = 0;
+    for (; n != 0; n >>= 1) ++width;
+    return width;
+}
+
+// The exact product or quotient lies halfway between two 40-bit values.
+bool exact_tie(Exact n) {
+    const int dropped = width_of(n) - 40;
+    return dropped > 0 && (n & ((Exact{1} << dropped) - 1)) == Exact{1} << (dropped - 1);
+}
+
+// An exact quotient has no more significant bits than its dividend, so
+// only products can lie halfway.
+bool product_is_tie(Real6 a, Real6 b) { return exact_tie(Exact{significand(a)} * significand(b)); }
 
 class Comparison {
 public:
@@ -95,10 +109,7 @@ private:
         const RealResult product = integer_real6::mul(a, b);
         if (sum.overflow || product.overflow) ++reached.overflows;
         if (!product.overflow && real_is_zero(product.value)) ++reached.underflows;
-        const double a_value = real_load(a).value;
-        const double b_value = real_load(b).value;
-        if (on_tie_pattern(a_value * b_value)) ++reached.product_tie_patterns;
-        if (on_tie_pattern(a_value / b_value)) ++reached.quotient_tie_patterns;
+        if (product_is_tie(a, b)) ++reached.product_ties;
     }
 
     void expect(const char* what, Real6 a, Real6 b, RealResult got, RealResult want) {
@@ -149,21 +160,6 @@ TEST(RealValue, LoadAndStoreKeepEveryByte) {
     }
 }
 
-// The working form holds exactly the value the bytes denote.
-TEST(RealValue, HoldsTheExactValue) {
-    std::mt19937_64 random(40);
-    for (int i = 0; i < 100000; ++i) {
-        const auto exponent = static_cast<std::uint32_t>(1 + random() % 255);
-        const std::uint64_t fraction = random() & fraction_mask;
-        const bool negative = (random() & 1) != 0;
-        const double magnitude =
-            std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39), static_cast<int>(exponent) - 168);
-        ASSERT_EQ(real_load(make_real(negative, exponent, fraction)).value, negative ? -magnitude : magnitude);
-    }
-    EXPECT_EQ(real_load(real_zero).value, 0.0);
-    EXPECT_EQ(real_value_of_integer(-7).value, -7.0);
-}
-
 // A chain kept in the working form gives the bytes that storing and
 // loading after every step gives: nothing rides along in a register.
 TEST(RealValue, ChainsMatchStepByStepStores) {
@@ -208,20 +204,18 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnDrawnPairs) {
     const Reached& seen = comparison.reached;
     std::printf(
         "%llu pairs: %llu with a stray zero, %llu gaps of 36 to 45, %llu cancelled to zero, %llu overflows, "
-        "%llu underflows, %llu products and %llu quotients on a tie pattern\n",
+        "%llu underflows, %llu products exactly halfway\n",
         static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.stray_zeros),
         static_cast<unsigned long long>(seen.gaps_36_to_45), static_cast<unsigned long long>(seen.cancelled_to_zero),
         static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
-        static_cast<unsigned long long>(seen.product_tie_patterns),
-        static_cast<unsigned long long>(seen.quotient_tie_patterns));
+        static_cast<unsigned long long>(seen.product_ties));
     if (count >= 1000000) {
         EXPECT_GT(seen.stray_zeros, count / 100);
         EXPECT_GT(seen.gaps_36_to_45, count / 100);
         EXPECT_GT(seen.cancelled_to_zero, count / 1000);
         EXPECT_GT(seen.overflows, count / 100);
         EXPECT_GT(seen.underflows, count / 100);
-        EXPECT_GT(seen.product_tie_patterns, count / 1000);
-        EXPECT_GT(seen.quotient_tie_patterns, 0u);
+        EXPECT_GT(seen.product_ties, count / 1000);
     }
 }
 

@@ -1,36 +1,25 @@
-// The working form of a Real6: its value as a host double. Every Real6
-// is exactly a double (40 significant bits, exponents from -128 to 127),
-// so a value is loaded from its six bytes once, stays in a register
-// through a chain of operations, and is stored back where a variable is
-// written. Each operation is one hardware operation on doubles, rounded
-// to 40 bits on the bit pattern, with a check that sends the few cases
-// the hardware result cannot decide to an exact rare path:
+// The working form of a Real6: its 48-bit word (real6_word.h) in one
+// 64-bit integer. A value is loaded from its six bytes once, stays in a
+// register through a chain of operations, and is stored back where a
+// variable is written; load and store are the only byte moves. Every
+// operation works on the word's fields with integers alone, inline, and
+// selects through masks where the compiler would branch on something as
+// hard to guess as the values (signs, which operand is the larger, zeros
+// among values):
 //
-//   - Rounding to 40 bits, a tie away from zero, is adding half a unit of
-//     the 40th bit to the magnitude's bit pattern and clearing the 13 bits
-//     below it; a carry runs into the exponent by itself.
-//   - The hardware result R is correctly rounded, so it lies on the same
-//     side of every 40-bit rounding boundary as the exact result unless it
-//     lands on the boundary itself (a 1 and twelve 0s in the low 13 bits).
-//     That settles products and quotients.
-//   - A sum by the integer rules first cuts the operand with the smaller
-//     exponent to the last guard bit of the other, 1/256 of its last
-//     place, which moves the sum by less than that. Only a sum that lands
-//     within that distance below a boundary can round differently, and
-//     only a cancelled power of two can leave the larger operand's binade
-//     when the gap passes 40 (where the rules keep it as it stands).
-//     Both show in R's bits and exponents; the rare path then cuts the
-//     operand on its bit pattern (the low d + 5 bits for a gap d) and the
-//     hardware sum is exact.
-//   - Comparison is the double comparison.
+//   - A sum aligns the significand of the operand with the smaller
+//     exponent in a 48-bit window (8 guard bits), dropping the bits shifted
+//     out, adds or subtracts, normalises with one shift and rounds at the
+//     guard bits. A gap of 41 or more leaves the larger operand as it
+//     stands; a zero operand leaves the other one as it stands, stray
+//     bytes and all.
+//   - A product or quotient forms its exact leading 41 or 42 bits and
+//     rounds them to 40, ties away from zero.
+//   - Comparison orders the words as sign-magnitude integers.
 //
-// The hardware rounds to nearest, the default mode; the host rules for
-// the double are in real6_word.h.
-//
-// A zero with stray bytes (exponent byte 0, other bytes set, as old data
-// may hold) must come out as it went in when an addition passes it on, so
-// it is loaded as a quiet NaN carrying bytes 1 to 5 in its low 40 bits.
-// Every operation sends a NaN to its rare path, which treats it as zero.
+// The checking forms are inline too; only their failure, which ends the
+// run, is out of line, so that the return point of the call into it lies
+// in the caller's statement.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +28,10 @@
 
 namespace console_runtime {
 
-// A Real6 in a register. Built only by real_load and the operations below.
+// A Real6 in a register: its word, bits 48 to 63 clear. Built only by
+// real_load and the operations below.
 struct RealValue {
-    double value;
+    std::uint64_t word;
 };
 
 // A status form's answer: the value, and whether it overflowed (when it
@@ -53,224 +43,167 @@ struct RealValueResult {
 
 namespace real6_detail {
 
-constexpr std::uint64_t value_sign = std::uint64_t{1} << 63;
-constexpr std::uint64_t value_magnitude = ~value_sign;
-constexpr int value_exponent_shift = 52;
-constexpr std::uint64_t value_exponent_field = std::uint64_t{0x7FF} << value_exponent_shift;
-
-// The double exponent field of a value whose exponent byte is e is
-// e + 894: 2^(e - 129) has the field e - 129 + 1023.
-constexpr std::uint64_t exponent_offset = 894;
-
-// The 40-bit significand fills the top of the double's 53: 13 bits below.
-constexpr std::uint64_t below_significand = 0x1FFF;
-constexpr std::uint64_t half_unit = 0x1000;  // half the 40th bit: the tie pattern
-
-// 2^-128, the smallest magnitude, and 2^127, the first that overflows.
-constexpr std::uint64_t smallest_magnitude = (exponent_offset + 1) << value_exponent_shift;
-constexpr std::uint64_t overflow_magnitude = (exponent_offset + 256) << value_exponent_shift;
-
-// A stray-byte zero: a quiet NaN whose low 40 bits are bytes 1 to 5.
-constexpr std::uint64_t stray_zero_mark = std::uint64_t{0x7FF8} << 48;
-constexpr std::uint64_t stray_bytes = (std::uint64_t{1} << 40) - 1;
-
-// Beyond this exponent gap the smaller addend is dropped altogether.
-constexpr std::uint64_t addend_gap_limit = 41;
-
 // A condition that the fast path expects to be false.
 [[gnu::always_inline]] constexpr bool rarely(bool condition) {
     return __builtin_expect(static_cast<long>(condition), 0) != 0;
 }
 
-// The exponent field of a double's bits, without the sign.
-[[gnu::always_inline]] constexpr std::uint64_t exponent_field_of(std::uint64_t bits) { return bits << 1 >> 53; }
+// All ones when the condition holds, else zero.
+[[gnu::always_inline]] constexpr std::uint64_t mask_of(bool condition) {
+    return 0 - static_cast<std::uint64_t>(condition);
+}
 
-// The six bytes as a word (byte i in bits 8i to 8i + 7) to the double's
-// bit pattern, and back. Zeros are selected through masks, not branches:
-// a zero among values is no easier to guess than the values.
-[[gnu::always_inline]] constexpr std::uint64_t value_bits_of_word(std::uint64_t word) {
+constexpr int window_bits = 48;
+constexpr std::uint64_t half_last_place = 128;  // of the 8 guard bits
+
+// Beyond this exponent difference the smaller operand cannot reach the
+// rounding of the larger one, and the larger is the result as it stands.
+constexpr std::uint32_t shortcut_shift = 41;
+
+constexpr std::int32_t exponent_bias_sum = 129;       // e(a) + e(b) - 129 before normalising
+constexpr std::int32_t exponent_bias_quotient = 128;  // e(a) - e(b) + 128 before normalising
+constexpr std::int32_t exponent_limit = 256;
+
+// The operations' fast paths return the value's word, and bit 48 set for
+// an overflow (the word then is meaningless).
+using Outcome = std::uint64_t;
+constexpr Outcome overflow_flag = std::uint64_t{1} << window_bits;
+constexpr std::uint64_t word_field = overflow_flag - 1;
+
+[[gnu::always_inline]] constexpr bool overflowed(Outcome outcome) { return (outcome & overflow_flag) != 0; }
+
+[[gnu::always_inline]] inline Outcome sum_outcome(std::uint64_t a, std::uint64_t b) {
+    // A zero operand leaves the other one as it stands, bytes and all.
+    if (exponent_of(b) == 0) return a;
+    if (exponent_of(a) == 0) return b;
+
+    // Equal exponent bytes may go either way round. The operands swap
+    // through a mask: which operand is the larger is as hard to predict as
+    // its sign.
+    const std::uint64_t swap = mask_of(exponent_of(a) < exponent_of(b));
+    const std::uint64_t larger = a ^ ((a ^ b) & swap);
+    const std::uint64_t smaller = b ^ ((a ^ b) & swap);
+    const std::uint32_t shift = exponent_of(larger) - exponent_of(smaller);
+    if (shift >= shortcut_shift) return larger;
+
+    // Align the smaller operand. Bits shifted out are dropped, not kept as
+    // a sticky bit: that is what fixes the last bit of a difference.
+    const std::uint64_t high_window = window_of(larger);
+    const std::uint64_t low_window = window_of(smaller) >> shift;
+
+    // Sum and difference take one path, without a branch on the signs:
+    // unlike signs add the two's complement. Only equal exponents can
+    // leave the smaller operand's window the larger; then the difference
+    // comes out negative, is negated back, and takes the smaller operand's
+    // sign, the opposite of the larger's.
+    const std::uint64_t negate = 0 - (((a ^ b) & sign_bit) >> 47);
+    std::uint64_t window = high_window + ((low_window ^ negate) - negate);
+    const std::uint64_t negative = 0 - (window >> 63);
+    window = (window ^ negative) - negative;
+    const std::uint64_t sign = (larger ^ negative) & sign_bit;
+    if (window == 0) return 0;  // cancelled
+
+    // Normalise with one left shift: moved up by 15 bits, a sum's carry out
+    // of the window is at bit 63, so the leading 1 is brought there and the
+    // window read back from bits 16 to 63. A carry drops the window's last
+    // bit; a difference brings in zeros.
+    const std::uint64_t placed = window << 15;
+    const int lead = __builtin_clzll(placed);
+    window = (placed << lead) >> 16;
+    std::int32_t exponent = static_cast<std::int32_t>(exponent_of(larger)) + 1 - lead;
+
+    // Round at the guard bits; a carry out of 48 bits leaves 2^48 plus less
+    // than 128, which halves to the window 2^47 once the guard bits go.
+    window += half_last_place;
+    const std::uint64_t carry = window >> window_bits;
+    window >>= carry;
+    exponent += static_cast<std::int32_t>(carry);
+
+    // Normalising may take the exponent to 0 or below: zero. Rounding may
+    // take it to 256: overflow, with the word 0.
+    const std::uint64_t kept = mask_of(static_cast<std::uint32_t>(exponent - 1) < exponent_limit - 1);
+    const std::uint64_t packed = pack(sign, exponent, window) & kept;
+    return packed | (overflow_flag & mask_of(exponent >= exponent_limit));
+}
+
+// `leading` holds the exact leading bits of a product or quotient: 42 bits
+// when its value reached the next power of two, 41 otherwise, so the first
+// bit below the 40 kept is always there and decides the rounding (ties go
+// away from zero). `exponent` is the result's exponent for 41 bits.
+[[gnu::always_inline]] inline Outcome rounded_outcome(std::uint64_t sign, std::int32_t exponent,
+                                                      std::uint64_t leading) {
+    const std::uint64_t wide = leading >> 41;
+    exponent += static_cast<std::int32_t>(wide);
+    std::uint64_t significand = ((leading >> wide) + 1) >> 1;
+    const std::uint64_t carry = significand >> 40;  // rounded up to 2^40
+    significand >>= carry;
+    exponent += static_cast<std::int32_t>(carry);
+
+    // Below 1: zero. At 256 or above: overflow, with the word 0.
+    const std::uint64_t kept = mask_of(static_cast<std::uint32_t>(exponent - 1) < exponent_limit - 1);
+    const std::uint64_t packed = pack(sign, exponent, significand << 8) & kept;
+    return packed | (overflow_flag & mask_of(exponent >= exponent_limit));
+}
+
+[[gnu::always_inline]] inline Outcome product_outcome(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t sign = (a ^ b) & sign_bit;
+    const std::uint64_t leading = product_leading_bits(significand_of(a), significand_of(b));
+    const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_sum;
+    const Outcome product = rounded_outcome(sign, exponent, leading);
+    return product & mask_of(exponent_of(a) != 0 && exponent_of(b) != 0);
+}
+
+// b nonzero.
+[[gnu::always_inline]] inline Outcome quotient_outcome(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t sign = (a ^ b) & sign_bit;
+    const std::uint64_t dividend = significand_of(a);
+    const std::uint64_t divisor = significand_of(b);
+    // floor(dividend * 2^41 / divisor) in two steps that each stay within
+    // 64 bits: 23 bits of the shift first, then the remainder with 18 more.
+    const std::uint64_t upper = dividend << 23;
+    const std::uint64_t upper_quotient = upper / divisor;
+    const std::uint64_t remainder = upper % divisor;
+    const std::uint64_t lower_quotient = (remainder << 18) / divisor;
+    const std::uint64_t leading = (upper_quotient << 18) | lower_quotient;
+    const std::int32_t exponent =
+        static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
+    const Outcome quotient = rounded_outcome(sign, exponent, leading);
+    return quotient & mask_of(exponent_of(a) != 0);
+}
+
+// The value as a sign-magnitude integer made two's complement: a zero of
+// any bytes is 0.
+[[gnu::always_inline]] constexpr std::int64_t order_key(std::uint64_t word) {
     const std::uint64_t exponent = word & exponent_field;
-    const std::uint64_t bits =
-        (word & sign_bit) << 16 | (exponent + exponent_offset) << value_exponent_shift | (word & fraction_field) << 5;
-    const std::uint64_t stray = word >> 8;
-    const std::uint64_t zero = (stray_zero_mark & (0 - static_cast<std::uint64_t>(stray != 0))) | stray;
-    const std::uint64_t nonzero = 0 - static_cast<std::uint64_t>(exponent != 0);
-    return (bits & nonzero) | (zero & ~nonzero);
+    const std::uint64_t magnitude = ((exponent << 39) | ((word & fraction_field) >> 8)) & mask_of(exponent != 0);
+    const std::uint64_t negative = 0 - (word >> 47 & 1);
+    return static_cast<std::int64_t>((magnitude ^ negative) - negative);
 }
 
-[[gnu::always_inline]] constexpr std::uint64_t word_of_value_bits(std::uint64_t bits) {
-    const std::uint64_t word = (((bits >> value_exponent_shift) - exponent_offset) & exponent_field) |
-                               ((bits >> 5) & fraction_field) | ((bits >> 16) & sign_bit);
-    // A zero (field 0) or a stray zero (the NaN's field) lies outside the
-    // fields of values, 895 to 1149.
-    const std::uint64_t zero = (bits & stray_bytes) << 8;  // 0, or a stray zero's bytes
-    const bool is_zero = exponent_field_of(bits) - (exponent_offset + 1) > 254;
-    const std::uint64_t zero_mask = 0 - static_cast<std::uint64_t>(is_zero);
-    return (word & ~zero_mask) | (zero & zero_mask);
-}
-
-// A rounded magnitude in the range of nonzero values; the NaN of a stray
-// zero lies above it.
-[[gnu::always_inline]] inline bool beyond_range(std::uint64_t rounded) {
-    return (rounded & value_magnitude) >= overflow_magnitude;
-}
-
-[[gnu::always_inline]] inline std::uint64_t rounded_bits(std::uint64_t bits) {
-    return (bits + half_unit) & ~below_significand;
-}
-
-// The least magnitude that rounds to 2^-128 or more.
-constexpr double rounds_to_smallest = 0x1p-128 - 0x1p-169;
-
-// The same rounding done in the register that holds the double, where
-// the compiler has vector types (an SSE register on x86): moving the
-// double to an integer register and back would add two slow moves to
-// every chain of operations. The checks read the integer bits beside it,
-// off the chain, since only a branch depends on them. Elsewhere the
-// integer bits are rounded.
-#if defined(__GNUC__)
-using WordPair = std::uint64_t __attribute__((vector_size(16)));
-using DoublePair = double __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline WordPair rounded_pair(double x) {
-    const DoublePair pair = {x, 0.0};
-    return (__builtin_bit_cast(WordPair, pair) + half_unit) & ~below_significand;
-}
-
-[[gnu::always_inline]] inline double rounded_value(double x) {
-    return __builtin_bit_cast(DoublePair, rounded_pair(x))[0];
-}
-
-// Zero when the rounded magnitude is below 2^-128. The test is made on x
-// itself, beside the rounding rather than after it: x rounds up to 2^-128
-// from half its last place below.
-[[gnu::always_inline]] inline double rounded_value_above_smallest(double x) {
-    const DoublePair pair = {x, 0.0};
-    const DoublePair magnitude = __builtin_bit_cast(DoublePair, __builtin_bit_cast(WordPair, pair) & value_magnitude);
-    const DoublePair least = {rounds_to_smallest, rounds_to_smallest};
-    const WordPair kept = __builtin_bit_cast(WordPair, magnitude >= least);
-    return __builtin_bit_cast(DoublePair, rounded_pair(x) & kept)[0];
-}
-#else
-[[gnu::always_inline]] inline double rounded_value(double x) { return double_of_bits(rounded_bits(bits_of_double(x))); }
-
-[[gnu::always_inline]] inline double rounded_value_above_smallest(double x) {
-    const std::uint64_t bits = bits_of_double(x);
-    return double_of_bits(bits & value_magnitude) < rounds_to_smallest ? 0.0 : double_of_bits(rounded_bits(bits));
-}
-#endif
-
-// The outcome of an operation's fast path: the rounded value, whether it
-// overflowed, and whether the rare path has to decide instead (then the
-// other two are meaningless). The overflow is a flag, not a branch, so
-// that a status form pays no misprediction for it.
-struct FastOutcome {
-    double value;
-    bool overflow;
-    bool rare;
-};
-
-// A NaN (a stray zero among the operands) or an infinity (a zero divisor).
-constexpr std::uint64_t not_finite = value_exponent_field;
-
-// The cut of the smaller operand moves a sum toward zero by less than
-// 1/256 of the larger operand's last place, which is at most 64 units of
-// the 53-bit result's last place (the result may be one binade lower).
-constexpr std::uint64_t cut_reach = 0x80;
-
-// A sum whose low 6 bits are 0 lies on the cut's grid, 1/256 of the last
-// place of the larger operand, whether the sum stayed in that operand's
-// binade, rose by one or fell by one.
-constexpr std::uint64_t grid_bits = 0x3F;
-
-// The 39 fraction bits of a rounded result are all ones when one more
-// unit of the 40th bit carries out of them all.
-constexpr std::uint64_t carried_fraction = ((std::uint64_t{1} << 39) - 1) << 13;
-
-// The hardware sum rounded, and whether it is rare:
-//   - within the cut's reach below a rounding boundary, or on one, unless
-//     it is exact and on the grid;
-//   - beyond the range, or a NaN from a stray zero;
-//   - a nonzero magnitude below 2^-128: the rules make such a difference
-//     zero before rounding it (an exact zero rounds to zero as it is);
-//   - rounded to a fraction of all ones. That is how a gap of 41 or more
-//     shows where the rules keep the larger operand as it stands but the
-//     sum left its binade: a power of two less something above a quarter
-//     of its last place. Other sums get there once in 2^39.
-[[gnu::always_inline]] inline FastOutcome fast_sum(double a, double b) {
-    const double sum = a + b;
-    const std::uint64_t bits = bits_of_double(sum);
-    const std::uint64_t magnitude = bits & value_magnitude;
-    // A sum near a boundary still stands when the hardware sum was exact
-    // (its error, by the classic two-sum, is zero) and lies on the cut's
-    // grid, so that the cut had nothing to drop: a sum on a tie of exact
-    // operands, as digits accumulating give, needs no rare path.
-    const double a_part = sum - b;
-    const double b_part = sum - a_part;
-    const bool exact = (a - a_part) + (b - b_part) == 0.0;
-    const bool on_grid = (bits & grid_bits) == 0;
-    const bool near_boundary = ((bits - (half_unit - cut_reach)) & below_significand) <= cut_reach;
-    // Each test its own branch, never taken in the common case: cheaper
-    // than combining their answers into one.
-    const bool rare = (near_boundary && !(exact && on_grid)) ||
-                      ((bits + half_unit + (below_significand + 1)) & carried_fraction) == 0 ||  // all ones
-                      magnitude - 1 < smallest_magnitude - 1 ||  // below 2^-128, not zero
-                      magnitude >= not_finite;
-    return {rounded_value(sum), magnitude >= overflow_magnitude - half_unit, rare};
-}
-
-// Products and quotients: the hardware result is rounded to 40 bits as it
-// stands unless it sits on a tie pattern, where the exact value may lie on
-// either side; a rounded magnitude below 2^-128 is zero.
-[[gnu::always_inline]] inline FastOutcome round_faithful(double approximate) {
-    const std::uint64_t bits = bits_of_double(approximate);
-    const std::uint64_t magnitude = bits & value_magnitude;
-    const bool rare = (bits & below_significand) == half_unit || magnitude >= not_finite;  // a tie pattern
-    return {rounded_value_above_smallest(approximate), magnitude >= overflow_magnitude - half_unit, rare};
-}
-
-// A quotient below 2^-128 goes to the rare path instead: the test beside
-// the rounding costs a division chain more than its rare underflows do.
-[[gnu::always_inline]] inline FastOutcome round_quotient(double approximate) {
-    const std::uint64_t bits = bits_of_double(approximate);
-    const std::uint64_t magnitude = bits & value_magnitude;
-    const bool rare = (bits & below_significand) == half_unit ||                 // a tie pattern
-                      magnitude - 1 < bits_of_double(rounds_to_smallest) - 1 ||  // rounds below 2^-128, not zero
-                      magnitude >= not_finite;
-    return {rounded_value(approximate), magnitude >= overflow_magnitude - half_unit, rare};
+[[gnu::always_inline]] inline RealValueResult value_result_of(Outcome outcome) {
+    return {{outcome & word_field}, overflowed(outcome)};
 }
 
 }  // namespace real6_detail
 
 // ---- Load and store ----
 
-[[gnu::always_inline]] constexpr RealValue real_load(Real6 x) {
-    using namespace real6_detail;
-    return {double_of_bits(value_bits_of_word(bits_of(x)))};
-}
+[[gnu::always_inline]] constexpr RealValue real_load(Real6 x) { return {real6_detail::bits_of(x)}; }
 
-[[gnu::always_inline]] constexpr Real6 real_store(RealValue x) {
-    using namespace real6_detail;
-    return real_of_bits(word_of_value_bits(bits_of_double(x.value)));
-}
+[[gnu::always_inline]] constexpr Real6 real_store(RealValue x) { return real6_detail::real_of_bits(x.word); }
 
-// The exact value of a 32-bit integer.
-[[gnu::always_inline]] inline RealValue real_value_of_integer(std::int32_t n) { return {static_cast<double>(n)}; }
+constexpr bool real_value_is_zero(RealValue x) { return real6_detail::exponent_of(x.word) == 0; }
 
-constexpr bool real_value_is_zero(RealValue x) { return !(x.value != 0) || x.value != x.value; }
+// -x: a zero's sign bit flips with the rest, as the six-byte form's does.
+[[gnu::always_inline]] constexpr RealValue real_value_negated(RealValue x) { return {x.word ^ real6_detail::sign_bit}; }
 
-// ---- The rare paths, out of line ----
+// ---- The checking forms' failures, out of line ----
 
-// The status forms' rare paths: a stray zero among the operands, an
-// overflow, a product or quotient on a tie pattern.
-RealValueResult real_add_rare(RealValue a, RealValue b);
-RealValueResult real_mul_rare(RealValue a, RealValue b);
-RealValueResult real_div_rare(RealValue a, RealValue b);  // b nonzero
-RealOrder real_compare_rare(RealValue a, RealValue b);
-
-// The checking forms' rare paths: as above, but an overflow or a zero
-// divisor ends the run, located at the return point of the call into
-// them, which lies in the statement of the caller's that failed.
+// Each redoes the operation and ends the run when it fails (overflow:
+// error 205; a zero divisor: error 200), located at the return point of
+// the call into it, which lies in the statement of the caller's that
+// failed. Each can return, so that no compiler takes the call for one
+// that never does and lets its return point run past the statement.
 RealValue real_add_checked_rare(RealValue a, RealValue b);
 RealValue real_mul_checked_rare(RealValue a, RealValue b);
 RealValue real_div_checked_rare(RealValue a, RealValue b);
@@ -278,65 +211,58 @@ RealValue real_div_checked_rare(RealValue a, RealValue b);
 // ---- Status forms ----
 
 [[gnu::always_inline]] inline RealValueResult real_add_status(RealValue a, RealValue b) {
-    using namespace real6_detail;
-    const FastOutcome sum = fast_sum(a.value, b.value);
-    if (rarely(sum.rare)) return real_add_rare(a, b);
-    return {{sum.value}, sum.overflow};
+    return real6_detail::value_result_of(real6_detail::sum_outcome(a.word, b.word));
 }
 
 [[gnu::always_inline]] inline RealValueResult real_sub_status(RealValue a, RealValue b) {
-    return real_add_status(a, {-b.value});
+    return real_add_status(a, real_value_negated(b));
 }
 
 [[gnu::always_inline]] inline RealValueResult real_mul_status(RealValue a, RealValue b) {
-    using namespace real6_detail;
-    const FastOutcome product = round_faithful(a.value * b.value);
-    if (rarely(product.rare)) return real_mul_rare(a, b);
-    return {{product.value}, product.overflow};
+    return real6_detail::value_result_of(real6_detail::product_outcome(a.word, b.word));
 }
 
 // b must not be zero.
 [[gnu::always_inline]] inline RealValueResult real_div_status(RealValue a, RealValue b) {
-    using namespace real6_detail;
-    const FastOutcome quotient = round_quotient(a.value / b.value);
-    if (rarely(quotient.rare)) return real_div_rare(a, b);
-    return {{quotient.value}, quotient.overflow};
+    return real6_detail::value_result_of(real6_detail::quotient_outcome(a.word, b.word));
 }
 
 // ---- Checking forms ----
 
 [[gnu::always_inline]] inline RealValue real_add(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const FastOutcome sum = fast_sum(a.value, b.value);
-    if (rarely(sum.rare || sum.overflow)) return real_add_checked_rare(a, b);
-    return {sum.value};
+    const Outcome sum = sum_outcome(a.word, b.word);
+    if (rarely(overflowed(sum))) return real_add_checked_rare(a, b);
+    return {sum};
 }
 
-[[gnu::always_inline]] inline RealValue real_sub(RealValue a, RealValue b) { return real_add(a, {-b.value}); }
+[[gnu::always_inline]] inline RealValue real_sub(RealValue a, RealValue b) {
+    return real_add(a, real_value_negated(b));
+}
 
 [[gnu::always_inline]] inline RealValue real_mul(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const FastOutcome product = round_faithful(a.value * b.value);
-    if (rarely(product.rare || product.overflow)) return real_mul_checked_rare(a, b);
-    return {product.value};
+    const Outcome product = product_outcome(a.word, b.word);
+    if (rarely(overflowed(product))) return real_mul_checked_rare(a, b);
+    return {product};
 }
 
-// A zero divisor gives an infinity or a NaN, so it reaches the rare path,
-// which tests the divisor first.
+// The divisor is tested first, so that 0 / 0 is a division by zero.
 [[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b) {
     using namespace real6_detail;
-    const FastOutcome quotient = round_quotient(a.value / b.value);
-    if (rarely(quotient.rare || quotient.overflow)) return real_div_checked_rare(a, b);
-    return {quotient.value};
+    if (rarely(real_value_is_zero(b))) return real_div_checked_rare(a, b);
+    const Outcome quotient = quotient_outcome(a.word, b.word);
+    if (rarely(overflowed(quotient))) return real_div_checked_rare(a, b);
+    return {quotient};
 }
 
 // ---- Order ----
 
 // Without a branch on the order, which is as hard to guess as the values.
-[[gnu::always_inline]] inline RealOrder real_compare(RealValue a, RealValue b) {
-    if (real6_detail::rarely(__builtin_isunordered(a.value, b.value) != 0))
-        return real_compare_rare(a, b);  // a stray zero
-    return static_cast<RealOrder>(static_cast<int>(a.value > b.value) - static_cast<int>(a.value < b.value));
+[[gnu::always_inline]] constexpr RealOrder real_compare(RealValue a, RealValue b) {
+    const std::int64_t key_a = real6_detail::order_key(a.word);
+    const std::int64_t key_b = real6_detail::order_key(b.word);
+    return static_cast<RealOrder>(static_cast<int>(key_a > key_b) - static_cast<int>(key_a < key_b));
 }
 
 // ---- The same on the six-byte form ----

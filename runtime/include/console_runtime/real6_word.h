@@ -1,8 +1,7 @@
 // The Real6 record, the one 48-bit word form that all arithmetic and text
-// code works on, the wide (128-bit) unsigned integer that products and
-// scalings need, and the bit pattern of the host double that the working
-// form of a Real6 is. This header holds the three host rules of the run
-// time, and nowhere else is any of them assumed:
+// code works on, and the wide (128-bit) unsigned integer that products and
+// scalings need. This header holds the two host rules of the run time, and
+// nowhere else is either assumed:
 //
 // - Byte order. Byte i of a Real6 is bits 8i to 8i+7 of its word, on every
 //   host. On a little-endian host that is the record's memory layout, and
@@ -14,29 +13,12 @@
 //   elsewhere it is a pair of 64-bit halves with portable operations. Both
 //   forms are always compiled, and a test holds them against each other and
 //   against exact integers.
-// - Doubles. The working form of a Real6 (real6_value.h) is the host's
-//   double, which must be IEEE binary64 (checked below), computed in its
-//   own precision and rounded to nearest, the default mode. On 32-bit
-//   x86 that means SSE2 doubles, not the x87's extended ones: the build
-//   adds -msse2 -mfpmath=sse there (runtime/CMakeLists.txt) and this
-//   header refuses to compile without them. -ffast-math is refused too:
-//   it drops the NaN that carries a stray zero and reorders the exact
-//   steps. A double's bit pattern is moved through a 64-bit integer,
-//   never through its bytes, so byte order plays no part in it.
 //
 // Installed programs may build as C++17, so nothing here needs C++20.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
-
-#if defined(__i386__) && !defined(__SSE2_MATH__)
-#error "Real6 needs SSE2 doubles on 32-bit x86: build with -msse2 -mfpmath=sse"
-#endif
-#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
-#error "Real6 needs IEEE doubles with NaN: do not build it with -ffast-math or -ffinite-math-only"
-#endif
 
 namespace console_runtime {
 
@@ -117,16 +99,6 @@ constexpr std::uint64_t significand_of(std::uint64_t bits) { return window_of(bi
 constexpr std::uint64_t pack(std::uint64_t sign, std::int32_t exponent, std::uint64_t window) {
     return static_cast<std::uint64_t>(exponent) | (window & fraction_field) | sign;
 }
-
-// ---- The double ----
-
-static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
-              "the working form of Real6 is an IEEE binary64 double");
-
-// Also in a constant expression (GCC and Clang have the built-in in C++17).
-[[gnu::always_inline]] constexpr std::uint64_t bits_of_double(double x) { return __builtin_bit_cast(std::uint64_t, x); }
-
-[[gnu::always_inline]] constexpr double double_of_bits(std::uint64_t bits) { return __builtin_bit_cast(double, bits); }
 
 // ---- The wide integer ----
 
