@@ -56,9 +56,7 @@ struct Reached {
 
 __extension__ using Exact = unsigned __int128;
 
-std::uint64_t significand(Real6 x) {
-    return integer_real6::significand_of(integer_real6::word_of(x));
-}
+std::uint64_t significand(Real6 x) { return integer_real6::significand_of(integer_real6::word_of(x)); }
 
 int width_of(Exact n) {
     int width = 0;
