@@ -2,10 +2,11 @@
 // 64-bit integer. A value is loaded from its six bytes once, stays in a
 // register through a chain of operations, and is stored back where a
 // variable is written; load and store are the only byte moves. Every
-// operation works on the word's fields with integers alone, inline, and
-// selects through masks where the compiler would branch on something as
-// hard to guess as the values (signs, which operand is the larger, zeros
-// among values):
+// operation works on the word's fields with integers alone, inline. The
+// signs and which operand of a sum is the larger, as hard to guess as the
+// values, are taken through masks; zeros, wide gaps, cancellation,
+// underflow and overflow are branches, which measured faster than masks
+// over operand mixes that reach each of them:
 //
 //   - A sum aligns the significand of the operand with the smaller
 //     exponent in a 48-bit window (8 guard bits), dropping the bits shifted
@@ -64,8 +65,8 @@ constexpr std::int32_t exponent_bias_sum = 129;       // e(a) + e(b) - 129 befor
 constexpr std::int32_t exponent_bias_quotient = 128;  // e(a) - e(b) + 128 before normalising
 constexpr std::int32_t exponent_limit = 256;
 
-// The operations' fast paths return the value's word, and bit 48 set for
-// an overflow (the word then is meaningless).
+// The operations below return the value's word, or bit 48 alone for an
+// overflow.
 using Outcome = std::uint64_t;
 constexpr Outcome overflow_flag = std::uint64_t{1} << window_bits;
 constexpr std::uint64_t word_field = overflow_flag - 1;
@@ -120,10 +121,10 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
     exponent += static_cast<std::int32_t>(carry);
 
     // Normalising may take the exponent to 0 or below: zero. Rounding may
-    // take it to 256: overflow, with the word 0.
-    const std::uint64_t kept = mask_of(static_cast<std::uint32_t>(exponent - 1) < exponent_limit - 1);
-    const std::uint64_t packed = pack(sign, exponent, window) & kept;
-    return packed | (overflow_flag & mask_of(exponent >= exponent_limit));
+    // take it to 256: overflow.
+    if (exponent <= 0) return 0;
+    if (exponent >= exponent_limit) return overflow_flag;
+    return pack(sign, exponent, window);
 }
 
 // `leading` holds the exact leading bits of a product or quotient: 42 bits
@@ -139,22 +140,22 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
     significand >>= carry;
     exponent += static_cast<std::int32_t>(carry);
 
-    // Below 1: zero. At 256 or above: overflow, with the word 0.
-    const std::uint64_t kept = mask_of(static_cast<std::uint32_t>(exponent - 1) < exponent_limit - 1);
-    const std::uint64_t packed = pack(sign, exponent, significand << 8) & kept;
-    return packed | (overflow_flag & mask_of(exponent >= exponent_limit));
+    if (exponent <= 0) return 0;
+    if (exponent >= exponent_limit) return overflow_flag;
+    return pack(sign, exponent, significand << 8);
 }
 
 [[gnu::always_inline]] inline Outcome product_outcome(std::uint64_t a, std::uint64_t b) {
+    if (exponent_of(a) == 0 || exponent_of(b) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
     const std::uint64_t leading = product_leading_bits(significand_of(a), significand_of(b));
     const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_sum;
-    const Outcome product = rounded_outcome(sign, exponent, leading);
-    return product & mask_of(exponent_of(a) != 0 && exponent_of(b) != 0);
+    return rounded_outcome(sign, exponent, leading);
 }
 
 // b nonzero.
 [[gnu::always_inline]] inline Outcome quotient_outcome(std::uint64_t a, std::uint64_t b) {
+    if (exponent_of(a) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
     const std::uint64_t dividend = significand_of(a);
     const std::uint64_t divisor = significand_of(b);
@@ -167,17 +168,19 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
     const std::uint64_t leading = (upper_quotient << 18) | lower_quotient;
     const std::int32_t exponent =
         static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
-    const Outcome quotient = rounded_outcome(sign, exponent, leading);
-    return quotient & mask_of(exponent_of(a) != 0);
+    return rounded_outcome(sign, exponent, leading);
 }
 
-// The value as a sign-magnitude integer made two's complement: a zero of
-// any bytes is 0.
+// The value's order as an integer: the magnitude, complemented when
+// negative; a zero of any bytes is 0.
 [[gnu::always_inline]] constexpr std::int64_t order_key(std::uint64_t word) {
     const std::uint64_t exponent = word & exponent_field;
-    const std::uint64_t magnitude = ((exponent << 39) | ((word & fraction_field) >> 8)) & mask_of(exponent != 0);
+    const std::uint64_t nonzero = mask_of(exponent != 0);
+    const std::uint64_t magnitude = (exponent << 39) | ((word & fraction_field) >> 8);
+    // A negative magnitude m becomes -m - 1: below every other key, in
+    // reverse order.
     const std::uint64_t negative = 0 - (word >> 47 & 1);
-    return static_cast<std::int64_t>((magnitude ^ negative) - negative);
+    return static_cast<std::int64_t>((magnitude ^ negative) & nonzero);
 }
 
 [[gnu::always_inline]] inline RealValueResult value_result_of(Outcome outcome) {
