@@ -153,19 +153,32 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
     return rounded_outcome(sign, exponent, leading);
 }
 
+// floor(dividend * 2^41 / divisor) for 40-bit significands: below 2^42.
+// x86-64's division takes a 128-bit dividend when the quotient fits in 64
+// bits, so one division does; elsewhere two steps that each stay within 64
+// bits: 23 bits of the shift first, then the remainder with 18 more.
+[[gnu::always_inline]] inline std::uint64_t quotient_leading_bits(std::uint64_t dividend, std::uint64_t divisor) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    std::uint64_t quotient = dividend << 41;
+    std::uint64_t high = dividend >> 23;
+    __asm__("divq %[divisor]" : "+a"(quotient), "+d"(high) : [divisor] "rm"(divisor) : "cc");
+    return quotient;
+#else
+    const std::uint64_t upper = dividend << 23;
+    const std::uint64_t upper_quotient = upper / divisor;
+    const std::uint64_t remainder = upper % divisor;
+    const std::uint64_t lower_quotient = (remainder << 18) / divisor;
+    return (upper_quotient << 18) | lower_quotient;
+#endif
+}
+
 // b nonzero.
 [[gnu::always_inline]] inline Outcome quotient_outcome(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
     const std::uint64_t dividend = significand_of(a);
     const std::uint64_t divisor = significand_of(b);
-    // floor(dividend * 2^41 / divisor) in two steps that each stay within
-    // 64 bits: 23 bits of the shift first, then the remainder with 18 more.
-    const std::uint64_t upper = dividend << 23;
-    const std::uint64_t upper_quotient = upper / divisor;
-    const std::uint64_t remainder = upper % divisor;
-    const std::uint64_t lower_quotient = (remainder << 18) / divisor;
-    const std::uint64_t leading = (upper_quotient << 18) | lower_quotient;
+    const std::uint64_t leading = quotient_leading_bits(dividend, divisor);
     const std::int32_t exponent =
         static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
     return rounded_outcome(sign, exponent, leading);
