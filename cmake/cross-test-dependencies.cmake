@@ -11,9 +11,8 @@ endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-# Without the socket-streamed results, which a static link would warn about
-# (getaddrinfo needs the shared C library at run time).
-target_compile_definitions(gtest PUBLIC GTEST_HAS_STREAM_RESULTS=0)
+# GoogleTest's results streamed to a socket need getaddrinfo, which a static
+# link warns about; the tests never use that stream.
 
 if(NOT CROSS_DEBIAN_ARCHITECTURE)
     message(FATAL_ERROR "the toolchain file names no CROSS_DEBIAN_ARCHITECTURE to fetch GMP for")
