@@ -28,8 +28,13 @@ bool greater(Real6 a, Real6 b) { return real_compare(a, b) == RealOrder::greater
 bool equal(Real6 a, Real6 b) { return real_compare(a, b) == RealOrder::equal; }
 bool at_least(Real6 a, Real6 b) { return !less(a, b); }
 
-// (base - 2.0) * (base - 2.0), each factor its own subtraction.
-Real6 square_of_base_less_two() {
+// (base - 2.0) * (base - 2.0), each factor its own subtraction. Always
+// inlined: a failing operation reports the return point of its call, and
+// each case's square must report that case's statement. Out of line, the
+// report depends on the compiler: a jump to real_mul in place of its last
+// call names the case's statement, an ordinary call names the one call in
+// here for every case (gcc for i686 and s390x does that).
+[[gnu::always_inline]] inline Real6 square_of_base_less_two() {
     const Real6 left = real_sub(v.base, real_two);
     const Real6 right = real_sub(v.base, real_two);
     return real_mul(left, right);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "process_harness.h"
@@ -89,6 +90,31 @@ TEST(PairvalueProgram, OverflowAndInvalidNumbersEndWithTheirReportsOnly) {
     EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1E20 5\r\n").output).location, report_in(overflow.output).location);
     EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1 x\r\n").output).location, report_in(invalid.output).location);
     EXPECT_NE(report_in(overflow.output).location, report_in(invalid.output).location);
+}
+
+TEST(PairvalueProgram, EveryFailingStatementReportsALocationOfItsOwn) {
+    // Each input overflows in a different statement; the report must tell
+    // them apart on every host, whatever its compiler chose to inline.
+    struct OverflowCase {
+        const char* input;
+        const char* statement;
+    };
+    constexpr OverflowCase cases[] = {
+        {"1E38 1", "the base's doubling, first value above 0"},
+        {"-1E38 1", "the base's doubling, first value not above 0"},
+        {"1E19 1E19", "case 1, base times base"},
+        {"1E19 1", "case 1, the square of base - 2"},
+        {"-5E37 -6E37", "case 2, 2 times base"},
+        {"-1E19 -1E20", "case 2, the square of base - 2"},
+    };
+    std::map<std::string, std::string> statement_at;
+    for (const OverflowCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const Report failure = report_in(run_with_pipes(pairvalue, std::string(c.input) + "\r\n\r\n").output);
+        ASSERT_EQ(failure.number, "205");
+        const auto [earlier, first_time] = statement_at.emplace(failure.location, c.statement);
+        EXPECT_TRUE(first_time) << failure.location << " is also the location of " << earlier->second;
+    }
 }
 
 TEST(PairvalueProgram, OutputToAFileReachesItWhenTheRunEnds) {
