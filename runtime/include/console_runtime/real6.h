@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <console_runtime/errors.h>
+#include <console_runtime/integer_arithmetic.h>
 #include <console_runtime/real6_word.h>
 
 namespace console_runtime {
@@ -185,11 +186,9 @@ constexpr Outcome overflow_result() { return overflow_flag; }
     const std::uint64_t divisor = significand_of(b);
     // floor(dividend * 2^41 / divisor) in two steps that each stay within
     // 64 bits: 23 bits of the shift first, then the remainder with 18 more.
-    const std::uint64_t upper = dividend << 23;
-    const std::uint64_t upper_quotient = upper / divisor;
-    const std::uint64_t remainder = upper % divisor;
-    const std::uint64_t lower_quotient = (remainder << 18) / divisor;
-    const std::uint64_t leading = (upper_quotient << 18) | lower_quotient;
+    const UnsignedDivision upper = divide_unsigned(dividend << 23, divisor);
+    const std::uint64_t lower_quotient = divide_unsigned(upper.remainder << 18, divisor).quotient;
+    const std::uint64_t leading = (upper.quotient << 18) | lower_quotient;
     const std::int32_t exponent =
         static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
     return round_leading_bits(sign, exponent, leading);
