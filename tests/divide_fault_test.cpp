@@ -26,11 +26,17 @@ extern "C" char __executable_start[];
 namespace {
 
 // Not every processor traps on an integer divide: arm64 gives 0 for a zero
-// divisor and never faults.
+// divisor and never faults, and s390x divides a 32-bit int as a 64-bit one,
+// so -2^31 / -1 fits there and wraps without a fault.
 #if defined(__x86_64__) || defined(__i386__) || defined(__s390x__)
 constexpr bool divide_traps = true;
 #else
 constexpr bool divide_traps = false;
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool overflowing_divide_traps = true;
+#else
+constexpr bool overflowing_divide_traps = false;
 #endif
 
 struct NoVariables {
@@ -75,10 +81,13 @@ TEST(DivideFaultDeathTest, AFaultEndsTheRunWith200AtTheFaultingDivide) {
     struct FaultCase {
         int dividend;
         int divisor;
+        bool traps;
         const char* why;
     };
-    const FaultCase cases[] = {{1, 0, "a zero divisor"}, {INT_MIN, -1, "a quotient too large"}};
+    const FaultCase cases[] = {{1, 0, true, "a zero divisor"},
+                               {INT_MIN, -1, overflowing_divide_traps, "a quotient too large"}};
     for (const FaultCase& c : cases) {
+        if (!c.traps) continue;
         SCOPED_TRACE(c.why);
         NoVariables variables{};
         EXPECT_EXIT(
