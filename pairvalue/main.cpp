@@ -59,11 +59,15 @@ int main() {
         v.high = larger;
     }
 
-    // The base comes from the first value as read, not from the larger.
+    // The base comes from the first value as read, not from the larger. Both
+    // ways begin with the one doubling, written once: a compiler may merge
+    // the same call in two branches into one (clang does), and then one
+    // location would stand for two statements.
+    const Real6 doubled = real_mul(real_two, v.first_copy);
     if (greater(v.first_copy, real_zero)) {
-        v.base = real_sub(real_mul(real_two, v.first_copy), real_one);
+        v.base = real_sub(doubled, real_one);
     } else {
-        v.base = real_add(real_mul(real_two, v.first_copy), real_one);
+        v.base = real_add(doubled, real_one);
     }
 
     // The four tests are made one after another on the values of the

@@ -93,27 +93,33 @@ TEST(PairvalueProgram, OverflowAndInvalidNumbersEndWithTheirReportsOnly) {
 }
 
 TEST(PairvalueProgram, EveryFailingStatementReportsALocationOfItsOwn) {
-    // Each input overflows in a different statement; the report must tell
-    // them apart on every host, whatever its compiler chose to inline.
+    // Each input overflows in the statement named: two inputs report one
+    // location exactly when they fail in the same statement, on every host,
+    // whatever its compiler chose to inline or merge.
     struct OverflowCase {
         const char* input;
         const char* statement;
     };
     constexpr OverflowCase cases[] = {
-        {"1E38 1", "the base's doubling, first value above 0"},
-        {"-1E38 1", "the base's doubling, first value not above 0"},
+        {"1E38 1", "the base's doubling"},
+        {"-1E38 1", "the base's doubling"},
         {"1E19 1E19", "case 1, base times base"},
         {"1E19 1", "case 1, the square of base - 2"},
+        {"1E20 5", "case 1, the square of base - 2"},
         {"-5E37 -6E37", "case 2, 2 times base"},
         {"-1E19 -1E20", "case 2, the square of base - 2"},
     };
     std::map<std::string, std::string> statement_at;
+    std::map<std::string, std::string> location_of;
     for (const OverflowCase& c : cases) {
-        SCOPED_TRACE(c.statement);
+        SCOPED_TRACE(c.input);
         const Report failure = report_in(run_with_pipes(pairvalue, std::string(c.input) + "\r\n\r\n").output);
         ASSERT_EQ(failure.number, "205");
-        const auto [earlier, first_time] = statement_at.emplace(failure.location, c.statement);
-        EXPECT_TRUE(first_time) << failure.location << " is also the location of " << earlier->second;
+        // The first statement seen at this location, and the first location seen for this statement.
+        const std::string& statement = statement_at.emplace(failure.location, c.statement).first->second;
+        EXPECT_EQ(statement, c.statement) << failure.location << " is also the location of " << statement;
+        const std::string& location = location_of.emplace(c.statement, failure.location).first->second;
+        EXPECT_EQ(location, failure.location) << c.statement << " also reported " << location;
     }
 }
 
