@@ -10,9 +10,10 @@ if(NOT EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# Each test's static link prints the C library's warning that getaddrinfo
+# needs its shared library at run time: GoogleTest can stream results to a
+# socket, which these tests never do.
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-# GoogleTest's results streamed to a socket need getaddrinfo, which a static
-# link warns about; the tests never use that stream.
 
 if(NOT CROSS_DEBIAN_ARCHITECTURE)
     message(FATAL_ERROR "the toolchain file names no CROSS_DEBIAN_ARCHITECTURE to fetch GMP for")
