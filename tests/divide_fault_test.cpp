@@ -54,14 +54,19 @@ divide_on_the_processor() {
     return dividend_seen / divisor_seen;
 }
 
-// Standard output of a death test's child, kept in a file for the parent;
-// one file per test, since CTest runs the tests side by side.
-std::string output_file() {
-    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".output";
+// Standard output of a death test's child, kept in a file for the parent:
+// one file per test and per test process, since CTest runs the tests side
+// by side and other builds of the suite may run at the same time. The
+// child (forked or re-run by the death test) names the file by its parent.
+std::string output_file(pid_t test_process) {
+    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+           std::to_string(test_process) + ".output";
 }
 
+std::string output_file() { return output_file(getpid()); }
+
 void send_output_to_file() {
-    const int file = open(output_file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int file = open(output_file(getppid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(file, 1);
     close(file);
 }
