@@ -37,8 +37,13 @@ bool greater(RealValue a, RealValue b) { return real_compare(a, b) == RealOrder:
 bool equal(RealValue a, RealValue b) { return real_compare(a, b) == RealOrder::equal; }
 bool at_least(RealValue a, RealValue b) { return !less(a, b); }
 
-// (base - 2.0) * (base - 2.0), each factor its own subtraction.
-RealValue square_of_base_less_two() {
+// (base - 2.0) * (base - 2.0), each factor its own subtraction. Always
+// inlined: a failing operation reports the return point of its call, and
+// each case's square must report that case's statement. Out of line, the
+// report depends on the compiler: a jump to real_mul in place of its last
+// call names the case's statement, an ordinary call names the one call in
+// here for every case (gcc for i686 and s390x does that).
+[[gnu::always_inline]] inline RealValue square_of_base_less_two() {
     const RealValue left = real_sub(value_of(v.base), two);
     const RealValue right = real_sub(value_of(v.base), two);
     return real_mul(left, right);
@@ -63,11 +68,15 @@ int main() {
         v.high = larger;
     }
 
-    // The base comes from the first value as read, not from the larger.
+    // The base comes from the first value as read, not from the larger. Both
+    // ways begin with the one doubling, written once: a compiler may merge
+    // the same call in two branches into one (clang does), and then one
+    // location would stand for two statements.
+    const RealValue doubled = real_mul(two, value_of(v.first_copy));
     if (greater(value_of(v.first_copy), zero)) {
-        v.base = real_store(real_sub(real_mul(two, value_of(v.first_copy)), one));
+        v.base = real_store(real_sub(doubled, one));
     } else {
-        v.base = real_store(real_add(real_mul(two, value_of(v.first_copy)), one));
+        v.base = real_store(real_add(doubled, one));
     }
 
     // The four tests are made one after another on the values of the

@@ -26,11 +26,17 @@ extern "C" char __executable_start[];
 namespace {
 
 // Not every processor traps on an integer divide: arm64 gives 0 for a zero
-// divisor and never faults.
+// divisor and never faults, and s390x divides a 32-bit int as a 64-bit one,
+// so -2^31 / -1 fits there and wraps without a fault.
 #if defined(__x86_64__) || defined(__i386__) || defined(__s390x__)
 constexpr bool divide_traps = true;
 #else
 constexpr bool divide_traps = false;
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool overflowing_divide_traps = true;
+#else
+constexpr bool overflowing_divide_traps = false;
 #endif
 
 struct NoVariables {
@@ -48,14 +54,19 @@ divide_on_the_processor() {
     return dividend_seen / divisor_seen;
 }
 
-// Standard output of a death test's child, kept in a file for the parent;
-// one file per test, since CTest runs the tests side by side.
-std::string output_file() {
-    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".output";
+// Standard output of a death test's child, kept in a file for the parent:
+// one file per test and per test process, since CTest runs the tests side
+// by side and other builds of the suite may run at the same time. The
+// child (forked or re-run by the death test) names the file by its parent.
+std::string output_file(pid_t test_process) {
+    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+           std::to_string(test_process) + ".output";
 }
 
+std::string output_file() { return output_file(getpid()); }
+
 void send_output_to_file() {
-    const int file = open(output_file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int file = open(output_file(getppid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(file, 1);
     close(file);
 }
@@ -75,10 +86,13 @@ TEST(DivideFaultDeathTest, AFaultEndsTheRunWith200AtTheFaultingDivide) {
     struct FaultCase {
         int dividend;
         int divisor;
+        bool traps;
         const char* why;
     };
-    const FaultCase cases[] = {{1, 0, "a zero divisor"}, {INT_MIN, -1, "a quotient too large"}};
+    const FaultCase cases[] = {{1, 0, true, "a zero divisor"},
+                               {INT_MIN, -1, overflowing_divide_traps, "a quotient too large"}};
     for (const FaultCase& c : cases) {
+        if (!c.traps) continue;
         SCOPED_TRACE(c.why);
         NoVariables variables{};
         EXPECT_EXIT(

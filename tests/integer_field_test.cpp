@@ -255,6 +255,13 @@ TEST(DivideIntegerDeathTest, ZeroDivisorEndsTheRunWithError200) {
             divide_integer(1, 0);
         },
         testing::ExitedWithCode(200), "");
+    // The unsigned division too, which never hands the processor a zero.
+    EXPECT_EXIT(
+        {
+            scripted_output(false);
+            divide_unsigned(1, 0);
+        },
+        testing::ExitedWithCode(200), "");
 }
 
 TEST(MultiplyInteger, KeepsTheLow32Bits) {

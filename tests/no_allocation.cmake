@@ -1,15 +1,19 @@
 # Fails when any of OBJECTS (a ;-list) refers to the allocator, a C or C++
 # stream, or a host-text conversion: the run time and the programs use
 # fixed areas and their own conversions only.
+# NM is the toolchain's nm (a cross build's reads the target's objects).
 separate_arguments(object_list NATIVE_COMMAND "${OBJECTS}")
-execute_process(COMMAND nm -u --format=posix ${object_list}
+if(NOT NM)
+    set(NM nm)
+endif()
+execute_process(COMMAND ${NM} -u --format=posix ${object_list}
                 OUTPUT_VARIABLE undefined RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "nm failed on ${object_list}")
 endif()
 set(forbidden
     malloc calloc realloc free aligned_alloc posix_memalign strdup
-    _Znwm _Znam _ZdlPv _ZdaPv _ZdlPvm _ZdaPvm _ZnwmSt11align_val_t
+    _Znw _Zna _ZdlPv _ZdaPv  # every operator new and delete, whatever the width of size_t
     printf fprintf sprintf snprintf puts fputs fwrite fopen
     strtod strtof strtol atof
     _ZSt4cout _ZSt4cerr _ZNSo _ZNSi

@@ -1,7 +1,11 @@
 # Fails when the library LIBRARY defines a name outside the run time's
 # namespace: a program that links it gets no name of ours in its global
 # namespace.
-execute_process(COMMAND nm -C --defined-only --extern-only "${LIBRARY}"
+# NM is the toolchain's nm (a cross build's reads the target's objects).
+if(NOT NM)
+    set(NM nm)
+endif()
+execute_process(COMMAND ${NM} -C --defined-only --extern-only "${LIBRARY}"
                 OUTPUT_VARIABLE defined RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -24,7 +28,9 @@ foreach(line IN LISTS lines)
         continue()
     endif()
     math(EXPR count "${count} + 1")
-    if(NOT name MATCHES "^console_runtime::")
+    # The compiler's own helpers (i686 position-independent code reads its
+    # address through __x86.get_pc_thunk.*) are no names of ours.
+    if(NOT name MATCHES "^console_runtime::" AND NOT name MATCHES "^__x86\\.get_pc_thunk\\.")
         list(APPEND found "${name}")
     endif()
 endforeach()

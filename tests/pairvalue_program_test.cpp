@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "process_harness.h"
@@ -89,6 +90,37 @@ TEST(PairvalueProgram, OverflowAndInvalidNumbersEndWithTheirReportsOnly) {
     EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1E20 5\r\n").output).location, report_in(overflow.output).location);
     EXPECT_EQ(report_in(run_with_pipes(pairvalue, "1 x\r\n").output).location, report_in(invalid.output).location);
     EXPECT_NE(report_in(overflow.output).location, report_in(invalid.output).location);
+}
+
+TEST(PairvalueProgram, EveryFailingStatementReportsALocationOfItsOwn) {
+    // Each input overflows in the statement named: two inputs report one
+    // location exactly when they fail in the same statement, on every host,
+    // whatever its compiler chose to inline or merge.
+    struct OverflowCase {
+        const char* input;
+        const char* statement;
+    };
+    constexpr OverflowCase cases[] = {
+        {"1E38 1", "the base's doubling"},
+        {"-1E38 1", "the base's doubling"},
+        {"1E19 1E19", "case 1, base times base"},
+        {"1E19 1", "case 1, the square of base - 2"},
+        {"1E20 5", "case 1, the square of base - 2"},
+        {"-5E37 -6E37", "case 2, 2 times base"},
+        {"-1E19 -1E20", "case 2, the square of base - 2"},
+    };
+    std::map<std::string, std::string> statement_at;
+    std::map<std::string, std::string> location_of;
+    for (const OverflowCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Report failure = report_in(run_with_pipes(pairvalue, std::string(c.input) + "\r\n\r\n").output);
+        ASSERT_EQ(failure.number, "205");
+        // The first statement seen at this location, and the first location seen for this statement.
+        const std::string& statement = statement_at.emplace(failure.location, c.statement).first->second;
+        EXPECT_EQ(statement, c.statement) << failure.location << " is also the location of " << statement;
+        const std::string& location = location_of.emplace(c.statement, failure.location).first->second;
+        EXPECT_EQ(location, failure.location) << c.statement << " also reported " << location;
+    }
 }
 
 TEST(PairvalueProgram, OutputToAFileReachesItWhenTheRunEnds) {

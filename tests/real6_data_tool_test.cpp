@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <console_runtime/real6.h>
@@ -79,10 +80,10 @@ std::string run_time_text(Real6 x, std::int16_t code) {
     return std::string(reinterpret_cast<const char*>(text.bytes), text.length);
 }
 
-ProgramRun run_tool(const std::vector<std::string>& arguments, const std::string& input = "",
+ProgramRun run_tool(std::vector<std::string> arguments, const std::string& input = "",
                     OutputKind output = OutputKind::pipe, InputKind input_kind = InputKind::pipe) {
     RunOptions options;
-    options.arguments = arguments;
+    options.arguments = std::move(arguments);
     options.capture_errors = true;
     options.output_kind = output;
     options.input_kind = input_kind;
@@ -218,13 +219,13 @@ TEST(Real6DataTool, DecodeStreamsAcrossBufferEdges) {
     std::string bytes(1'000'003, '\0');
     for (char& byte : bytes) byte = static_cast<char>(random());
     struct StreamCase {
-        std::uint64_t offset;
-        std::uint64_t stride;
+        std::size_t offset;
+        std::size_t stride;
     };
     for (const StreamCase c : {StreamCase{3, 6}, StreamCase{1, 7}, StreamCase{5, 200'001}}) {
         SCOPED_TRACE(c.stride);
         std::string expected;
-        std::uint64_t at = c.offset;
+        std::size_t at = c.offset;
         for (; at + 6 <= bytes.size(); at += c.stride) expected += hex_lines(bytes.substr(at, 6));
         const ProgramRun run = run_tool(
             {"decode", "--as", "hex", "--offset", std::to_string(c.offset), "--stride", std::to_string(c.stride)},

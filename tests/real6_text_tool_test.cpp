@@ -128,7 +128,7 @@ TEST(Real6TextTool, AgreesWithTheRunTimeOverABatch) {
         replies.push_back(digit_text + " " + std::to_string(y_digits.exponent));
 
         std::string text;
-        const std::size_t length = 1 + random() % 20;
+        const auto length = static_cast<std::size_t>(1 + random() % 20);
         for (std::size_t j = 0; j < length; ++j) text += text_bytes[random() % (sizeof text_bytes - 1)];
         const RealParse parsed =
             parse_real(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));

@@ -431,7 +431,7 @@ TEST(DecimalDigits, AreTheTruncatedExpansionOfTheScaledValue) {
         // And the string stands for |x| to about eleven digits.
         const mpq_class written = scaled_by_ten(mpq_class(twelve_digits), exponent - 11);
         const mpq_class magnitude = abs(exact_value(x));
-        ASSERT_LT(abs(written - magnitude) / magnitude, mpq_class(1, 10000000000));
+        ASSERT_LT(abs(written - magnitude) / magnitude, mpq_class(mpz_class(1), power_of_ten(10)));
     }
 }
 

@@ -174,7 +174,7 @@ std::uint64_t draw_fraction(std::mt19937_64& random) {
 
 std::uint32_t draw_exponent(std::mt19937_64& random) {
     static constexpr std::array<std::uint32_t, 6> edges = {1, 2, 3, 253, 254, 255};
-    if (random() % 8 == 0) return edges[random() % edges.size()];
+    if (random() % 8 == 0) return edges[static_cast<std::size_t>(random() % edges.size())];
     return draw_between(random, 1, 255);
 }
 
@@ -308,7 +308,7 @@ OperandPair draw_operands(std::mt19937_64& random) {
 
 std::int32_t draw_integer(std::mt19937_64& random) {
     static constexpr std::array<std::int32_t, 6> extremes = {0, 1, -1, INT32_MAX, INT32_MIN, INT32_MIN + 1};
-    if (random() % 8 == 0) return extremes[random() % extremes.size()];
+    if (random() % 8 == 0) return extremes[static_cast<std::size_t>(random() % extremes.size())];
     const unsigned length = static_cast<unsigned>(random() % 31);  // below 2^31: any sign fits
     const auto magnitude = static_cast<std::int32_t>(draw_bits(random, length) | std::uint64_t{1} << length);
     return draw_sign(random) ? -magnitude : magnitude;

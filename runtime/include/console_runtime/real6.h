@@ -1,8 +1,8 @@
 // Real6 arithmetic: the four operations in a status form and a checking
 // form, comparison and the conversion from an integer. Every result is
-// defined bit for bit. The record and its word form are in real6_word.h;
-// the operations work on the working form of real6_value.h, which this
-// header includes.
+// defined bit for bit and computed on integers alone. The record and its
+// word form are in real6_word.h; the operations work on the working form
+// of real6_value.h, which this header includes.
 #pragma once
 
 #include <cstdint>

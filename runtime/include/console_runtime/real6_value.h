@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include <console_runtime/integer_arithmetic.h>
 #include <console_runtime/real6.h>
 
 namespace console_runtime {
@@ -153,23 +154,13 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
     return rounded_outcome(sign, exponent, leading);
 }
 
-// floor(dividend * 2^41 / divisor) for 40-bit significands: below 2^42.
-// x86-64's division takes a 128-bit dividend when the quotient fits in 64
-// bits, so one division does; elsewhere two steps that each stay within 64
-// bits: 23 bits of the shift first, then the remainder with 18 more.
+// floor(dividend * 2^41 / divisor) for 40-bit significands, in two
+// checked divisions that each stay within 64 bits: 23 bits of the shift
+// first, then the remainder with 18 more.
 [[gnu::always_inline]] inline std::uint64_t quotient_leading_bits(std::uint64_t dividend, std::uint64_t divisor) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    std::uint64_t quotient = dividend << 41;
-    std::uint64_t high = dividend >> 23;
-    __asm__("divq %[divisor]" : "+a"(quotient), "+d"(high) : [divisor] "rm"(divisor) : "cc");
-    return quotient;
-#else
-    const std::uint64_t upper = dividend << 23;
-    const std::uint64_t upper_quotient = upper / divisor;
-    const std::uint64_t remainder = upper % divisor;
-    const std::uint64_t lower_quotient = (remainder << 18) / divisor;
-    return (upper_quotient << 18) | lower_quotient;
-#endif
+    const UnsignedDivision upper = divide_unsigned(dividend << 23, divisor);
+    const std::uint64_t lower_quotient = divide_unsigned(upper.remainder << 18, divisor).quotient;
+    return (upper.quotient << 18) | lower_quotient;
 }
 
 // b nonzero.
