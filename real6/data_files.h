@@ -58,6 +58,17 @@ struct DataOutcome {
     bool quote_cut;             // the token was longer than the quote
 };
 
+// The last step of both: writes out what the writer holds, and a refused
+// write becomes the outcome's fault unless an earlier one stands.
+inline DataOutcome end_with_written_output(ByteWriter& writer, DataOutcome outcome) {
+    write_out(writer);
+    if (outcome.fault == DataFault::none && writer.failed) {
+        outcome.fault = DataFault::write_failed;
+        outcome.error = writer.error;
+    }
+    return outcome;
+}
+
 // Each ends at the end of the input, at the first fault, or, for decode,
 // after `count` values; the values written before the fault stay written,
 // and the writer is written out.

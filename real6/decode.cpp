@@ -119,12 +119,7 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
             start += dropped;
         }
     }
-    write_out(writer);
-    if (outcome.fault == DataFault::none && writer.failed) {
-        outcome.fault = DataFault::write_failed;
-        outcome.error = writer.error;
-    }
-    return outcome;
+    return end_with_written_output(writer, outcome);
 }
 
 }  // namespace real6_tool

@@ -190,12 +190,7 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         ++outcome.values;
         start = next;
     }
-    write_out(writer);
-    if (outcome.fault == DataFault::none && writer.failed) {
-        outcome.fault = DataFault::write_failed;
-        outcome.error = writer.error;
-    }
-    return outcome;
+    return end_with_written_output(writer, outcome);
 }
 
 }  // namespace real6_tool

@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include "byte_streams.h"
+#include "decimal_text.h"
 #include "tool_system.h"
 
 namespace real6_tool {
@@ -25,13 +26,8 @@ void begin_message(std::string_view command) {
 void say(std::string_view text) { put_bytes(message, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
 
 void say_number(std::uint64_t n) {
-    char digits[20];
-    std::size_t length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (length > 0) say(std::string_view(&digits[--length], 1));
+    char room[decimal_text_capacity];
+    say(decimal_text(n, room));
 }
 
 void say_system_error(std::uint16_t error) {

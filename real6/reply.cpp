@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "decimal_text.h"
+
 namespace real6_tool {
 
 namespace {
@@ -30,13 +32,8 @@ void append_quoted(Reply& reply, std::string_view word) {
 }
 
 void append_count(Reply& reply, std::size_t count) {
-    char digits[20];
-    std::size_t length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + count % 10);
-        count /= 10;
-    } while (count > 0);
-    while (length > 0) append(reply, std::string_view(&digits[--length], 1));
+    char room[decimal_text_capacity];
+    append(reply, decimal_text(count, room));
 }
 
 void reply_value(Reply& reply, console_runtime::Real6 value) {

@@ -8,6 +8,7 @@
 
 #include "process_harness.h"
 #include "report_line.h"
+#include "terminal_keys.h"
 
 namespace {
 
@@ -159,24 +160,13 @@ TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
 // closing line is not waited for.
 TEST(PairvalueTerminal, CtrlDEndsTheInputForGood) {
     if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
-    struct KeysCase {
-        const char* keys;
-        const char* output;
-        const char* why;
-    };
-    const KeysCase cases[] = {
+    constexpr TypedKeysCase cases[] = {
         {"\x04", "0.000\r\n", "one Ctrl-D: both numbers read as 0"},
         {"5\r\x04", "53.000\r\n", "Ctrl-D for the second number, and no wait for the closing line"},
         {"5 3\r\x04", "56.000\r\n", "Ctrl-D at the closing wait"},
         {"5 3\x04\x04", "56.000\r\n", "Ctrl-D twice after the typed numbers, with no Enter"},
     };
-    for (const KeysCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        TerminalSession terminal(pairvalue);
-        terminal.type(c.keys);
-        EXPECT_EQ(terminal.wait_for_exit(5000), 0);
-        EXPECT_EQ(terminal.output(), c.output);
-    }
+    expect_keys_end_the_run(pairvalue, cases);
 }
 
 TEST(PairvalueTerminal, CtrlCAtTheSecondWaitEndsWith255AndNothingMore) {

@@ -8,6 +8,7 @@
 
 #include "process_harness.h"
 #include "report_line.h"
+#include "terminal_keys.h"
 
 namespace {
 
@@ -181,23 +182,12 @@ TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
 // input has ended for every later read, and the program ends at once.
 TEST(TwothirdsTerminal, CtrlDEndsTheInputForGood) {
     if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
-    struct KeysCase {
-        const char* keys;
-        const char* output;
-        const char* why;
-    };
-    const KeysCase cases[] = {
+    constexpr TypedKeysCase cases[] = {
         {"\x04", "0\r\n", "one Ctrl-D on an empty line: no number, so 0"},
         {"12\x04\x04", "8\r\n", "Ctrl-D after typed text hands the text over; a second one ends the input"},
         {"\r\x04", "0\r\n", "after a blank line"},
     };
-    for (const KeysCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        TerminalSession terminal(twothirds);
-        terminal.type(c.keys);
-        EXPECT_EQ(terminal.wait_for_exit(5000), 0);
-        EXPECT_EQ(terminal.output(), c.output);
-    }
+    expect_keys_end_the_run(twothirds, cases);
 }
 
 TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
