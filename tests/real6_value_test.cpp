@@ -54,25 +54,17 @@ struct Reached {
     std::uint64_t product_ties = 0;
 };
 
-__extension__ using Exact = unsigned __int128;
-
 std::uint64_t significand(Real6 x) { return integer_real6::significand_of(integer_real6::word_of(x)); }
 
-int width_of(Exact n) {
-    int width = 0;
-    for (; n != 0; n >>= 1) ++width;
-    return width;
+// The exact product lies halfway between two 40-bit values: its bits below
+// the top 40 (39 or 40 of them) are a 1 and zeros.
+bool product_is_tie(Real6 a, Real6 b) {
+    using namespace console_runtime::real6_detail;
+    const Wide product = wide_product(significand(a), significand(b));
+    const int dropped = 39 + static_cast<int>(wide_low_bits(wide_shift_right(product, 79)));  // 2^78 <= product < 2^80
+    const std::uint64_t below = wide_low_bits(product) & ((std::uint64_t{1} << dropped) - 1);
+    return below == std::uint64_t{1} << (dropped - 1);
 }
-
-// The exact product or quotient lies halfway between two 40-bit values.
-bool exact_tie(Exact n) {
-    const int dropped = width_of(n) - 40;
-    return dropped > 0 && (n & ((Exact{1} << dropped) - 1)) == Exact{1} << (dropped - 1);
-}
-
-// An exact quotient has no more significant bits than its dividend, so
-// only products can lie halfway.
-bool product_is_tie(Real6 a, Real6 b) { return exact_tie(Exact{significand(a)} * significand(b)); }
 
 class Comparison {
 public:
