@@ -203,6 +203,12 @@ Strides strides_of(const py::array& array) {
 
 std::vector<Size> shape_of(const Layout& layout) { return {layout.extent, layout.extent + layout.axes}; }
 
+py::tuple shape_tuple(const Layout& layout) {
+    py::tuple shape(static_cast<std::size_t>(layout.axes));
+    for (int axis = 0; axis < layout.axes; ++axis) shape[static_cast<std::size_t>(axis)] = py::int_(layout.extent[axis]);
+    return shape;
+}
+
 const char* read_base(const py::array& array) { return static_cast<const char*>(array.data()); }
 
 char* write_base(py::array& array) { return static_cast<char*>(array.mutable_data()); }
@@ -367,7 +373,7 @@ py::object from_double(py::handle numbers, py::handle out, const std::string& er
                                 std::equal(input.layout.extent, input.layout.extent + input.layout.axes, output.layout.extent);
         if (!same_shape) {
             throw py::type_error(py::str("from_double: out holds values of shape {}, the input has shape {}")
-                                     .format(py::tuple(py::cast(shape_of(output.layout))), input.array.attr("shape"))
+                                     .format(shape_tuple(output.layout), input.array.attr("shape"))
                                      .cast<std::string>());
         }
         // An output over the input's own memory would overwrite numbers
