@@ -13,10 +13,12 @@
 #include <pybind11/pybind11.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <console_runtime/real6_double.h>
@@ -177,22 +179,41 @@ SixByteView six_byte_view(py::handle object, const char* where, bool for_writing
     return view;
 }
 
-Real6 load_value(const char* at, Size byte_step) {
+// The bytes of one value in memory: next to each other, or `step` apart
+// (a uint8 array whose last axis is strided). The loops are compiled for
+// both, so that adjacent bytes move as one word.
+struct BytesApart {
+    Size step;
+};
+struct BytesAdjacent {};
+
+constexpr Size byte_offset(BytesApart bytes, Size i) { return i * bytes.step; }
+
+template <typename Bytes>
+Real6 load_value(const char* at, Bytes bytes) {
     Real6 value;
-    if (byte_step == 1) {
+    if constexpr (std::is_same_v<Bytes, BytesAdjacent>) {
         std::memcpy(value.bytes, at, value_bytes);
     } else {
-        for (Size i = 0; i < value_bytes; ++i) value.bytes[i] = static_cast<std::uint8_t>(at[i * byte_step]);
+        for (Size i = 0; i < value_bytes; ++i) value.bytes[i] = static_cast<std::uint8_t>(at[byte_offset(bytes, i)]);
     }
     return value;
 }
 
-void store_value(char* at, Size byte_step, Real6 value) {
-    if (byte_step == 1) {
+template <typename Bytes>
+void store_value(char* at, Bytes bytes, const Real6& value) {
+    if constexpr (std::is_same_v<Bytes, BytesAdjacent>) {
         std::memcpy(at, value.bytes, value_bytes);
     } else {
-        for (Size i = 0; i < value_bytes; ++i) at[i * byte_step] = static_cast<char>(value.bytes[i]);
+        for (Size i = 0; i < value_bytes; ++i) at[byte_offset(bytes, i)] = static_cast<char>(value.bytes[i]);
     }
+}
+
+// Calls work(bytes) with the layout of the view's bytes.
+template <typename Work>
+auto with_bytes(Size byte_step, Work work) {
+    if (byte_step == 1) return work(BytesAdjacent{});
+    return work(BytesApart{byte_step});
 }
 
 Strides strides_of(const py::array& array) {
@@ -222,14 +243,17 @@ py::array to_double(py::handle values) {
     const Strides result_strides = strides_of(result);
     const char* const in = read_base(view.array);
     char* const out = write_base(result);
-    const Size byte_step = view.byte_step;
+    const std::array<const Strides*, 2> strides{&view.strides, &result_strides};
     {
         py::gil_scoped_release unlocked;
-        const std::array<const Strides*, 2> strides{&view.strides, &result_strides};
-        walk(view.layout, strides, [&](const std::array<Size, 2>& at, Size) {
-            const double number = console_runtime::real_to_double(load_value(in + at[0], byte_step));
-            std::memcpy(out + at[1], &number, sizeof number);
-            return true;
+        // The loops take copies: a store through a char pointer could
+        // change anything they refer to, and every value would reload it.
+        with_bytes(view.byte_step, [&](auto bytes) {
+            return walk(view.layout, strides, [=](const std::array<Size, 2>& at, Size) {
+                const double number = console_runtime::real_to_double(load_value(in + at[0], bytes));
+                std::memcpy(out + at[1], &number, sizeof number);
+                return true;
+            });
         });
     }
     return result;
@@ -316,45 +340,46 @@ template <typename Number>
 FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, char* mask, const Strides* mask_strides) {
     const char* const in = read_base(input.array);
     char* const out = write_base(output.array);
-    const Size byte_step = output.byte_step;
     FirstFault first;
-    auto fault_of = [&](const char* at, Real6& value) {
-        Number number;
-        std::memcpy(&number, at, sizeof number);
-        double converted = 0;
-        if (!exact_double(number, converted)) return Fault::not_a_double;
-        const console_runtime::RealFromDouble result = console_runtime::real_from_double(converted);
-        value = result.value;
-        switch (result.status) {
-        case console_runtime::DoubleStatus::converted:
-            return Fault::none;
-        case console_runtime::DoubleStatus::overflow:
-            return Fault::overflow;
-        case console_runtime::DoubleStatus::not_finite:
-            return Fault::not_finite;
-        }
-        return Fault::none;
-    };
     py::gil_scoped_release unlocked;
-    if (mask == nullptr) {
-        const std::array<const Strides*, 2> strides{&input.strides, &output.strides};
-        first.index = walk(input.layout, strides, [&](const std::array<Size, 2>& at, Size) {
-            Real6 value;
-            first.fault = fault_of(in + at[0], value);
-            if (first.fault != Fault::none) return false;
-            store_value(out + at[1], byte_step, value);
-            return true;
-        });
-    } else {
-        const std::array<const Strides*, 3> strides{&input.strides, &output.strides, mask_strides};
-        walk(input.layout, strides, [&](const std::array<Size, 3>& at, Size) {
-            Real6 value;
-            const bool faulty = fault_of(in + at[0], value) != Fault::none;
-            store_value(out + at[1], byte_step, faulty ? console_runtime::real_zero : value);
-            mask[at[2]] = static_cast<char>(faulty);
-            return true;
-        });
-    }
+    with_bytes(output.byte_step, [&](auto bytes) {
+        // Converts the number at `at` and, unless it has a fault, writes
+        // it at `target`.
+        auto convert = [bytes](const char* at, char* target) {
+            Number number;
+            std::memcpy(&number, at, sizeof number);
+            double converted = 0;
+            if (!exact_double(number, converted)) return Fault::not_a_double;
+            const console_runtime::RealFromDouble result = console_runtime::real_from_double(converted);
+            switch (result.status) {
+            case console_runtime::DoubleStatus::converted:
+                break;
+            case console_runtime::DoubleStatus::overflow:
+                return Fault::overflow;
+            case console_runtime::DoubleStatus::not_finite:
+                return Fault::not_finite;
+            }
+            store_value(target, bytes, result.value);
+            return Fault::none;
+        };
+        if (mask == nullptr) {
+            const std::array<const Strides*, 2> strides{&input.strides, &output.strides};
+            Fault fault = Fault::none;
+            first.index = walk(input.layout, strides, [=, &fault](const std::array<Size, 2>& at, Size) {
+                fault = convert(in + at[0], out + at[1]);
+                return fault == Fault::none;
+            });
+            first.fault = fault;
+        } else {
+            const std::array<const Strides*, 3> strides{&input.strides, &output.strides, mask_strides};
+            walk(input.layout, strides, [=](const std::array<Size, 3>& at, Size) {
+                const bool faulty = convert(in + at[0], out + at[1]) != Fault::none;
+                if (faulty) store_value(out + at[1], bytes, console_runtime::real_zero);
+                mask[at[2]] = static_cast<char>(faulty);
+                return true;
+            });
+        }
+    });
     return first;
 }
 
@@ -442,14 +467,13 @@ py::array format(py::handle values, long long width_argument, long long decimals
     const std::int16_t decimals = field_argument(decimals_argument, "decimals");
     const SixByteView view = six_byte_view(values, "format", false);
     const char* const in = read_base(view.array);
-    const Size byte_step = view.byte_step;
     const std::array<const Strides*, 1> strides{&view.strides};
     // Two passes: the longest field fixes the width of the result.
     Size longest = 1;
     {
         py::gil_scoped_release unlocked;
         walk(view.layout, strides, [&](const std::array<Size, 1>& at, Size) {
-            const console_runtime::RealField field = console_runtime::real_field(load_value(in + at[0], byte_step), width, decimals);
+            const console_runtime::RealField field = console_runtime::real_field(load_value(in + at[0], BytesApart{view.byte_step}), width, decimals);
             longest = std::max<Size>(longest, field.blanks + field.text.length);
             return true;
         });
@@ -461,7 +485,7 @@ py::array format(py::handle values, long long width_argument, long long decimals
         py::gil_scoped_release unlocked;
         std::memset(out, 0, static_cast<std::size_t>(element_count(view.layout) * item_bytes));
         walk(view.layout, strides, [&](const std::array<Size, 1>& at, Size flat) {
-            const console_runtime::RealField field = console_runtime::real_field(load_value(in + at[0], byte_step), width, decimals);
+            const console_runtime::RealField field = console_runtime::real_field(load_value(in + at[0], BytesApart{view.byte_step}), width, decimals);
             char* const item = out + flat * item_bytes;
             Size position = 0;
             const std::uint32_t blank = ' ';

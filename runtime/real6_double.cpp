@@ -31,6 +31,19 @@ constexpr std::uint64_t half_last_place = std::uint64_t{1} << (fraction_shift - 
 // The sign moves from bit 47 of the word to bit 63 of the double.
 constexpr int sign_shift = 63 - 47;
 
+// The result with its value's word. On a little-endian host the record is
+// that word and the status above it, built in a register as one: field by
+// field GCC builds it in memory and reloads it as one word, a
+// store-forwarding stall in every call.
+RealFromDouble result_of(std::uint64_t word, DoubleStatus status) {
+    if constexpr (real6_detail::host_is_little_endian) {
+        constexpr int status_shift = 48;
+        return std::bit_cast<RealFromDouble>(word | std::uint64_t{static_cast<std::uint8_t>(status)} << status_shift);
+    } else {
+        return {real6_detail::real_of_bits(word), status};
+    }
+}
+
 }  // namespace
 
 double real_to_double(Real6 x) {
@@ -46,9 +59,9 @@ double real_to_double(Real6 x) {
 RealFromDouble real_from_double(double d) {
     const auto bits = std::bit_cast<std::uint64_t>(d);
     const std::uint64_t biased_exponent = bits >> double_fraction_bits & double_exponent_field;
-    if (biased_exponent == double_exponent_field) return {real_zero, DoubleStatus::not_finite};
+    if (biased_exponent == double_exponent_field) return result_of(0, DoubleStatus::not_finite);
     // Zeros and subnormals lie below 2^-1022, far under the smallest Real6.
-    if (biased_exponent == 0) return {real_zero, DoubleStatus::converted};
+    if (biased_exponent == 0) return result_of(0, DoubleStatus::converted);
 
     // The 53-bit significand rounded to 40 bits, halfway up; a carry out of
     // 40 bits leaves exactly 2^40, which halves to 2^39 a place higher.
@@ -59,12 +72,11 @@ RealFromDouble real_from_double(double d) {
     const std::int32_t exponent =
         static_cast<std::int32_t>(biased_exponent) - exponent_offset + static_cast<std::int32_t>(carry);
 
-    if (exponent <= 0) return {real_zero, DoubleStatus::converted};
-    if (exponent >= exponent_limit) return {real_zero, DoubleStatus::overflow};
+    if (exponent <= 0) return result_of(0, DoubleStatus::converted);
+    if (exponent >= exponent_limit) return result_of(0, DoubleStatus::overflow);
     const std::uint64_t fraction = rounded & (real6_detail::significand_top - 1);
     const std::uint64_t sign = (bits & double_sign_bit) >> sign_shift;
-    return {real6_detail::real_of_bits(sign | fraction << 8 | static_cast<std::uint64_t>(exponent)),
-            DoubleStatus::converted};
+    return result_of(sign | fraction << 8 | static_cast<std::uint64_t>(exponent), DoubleStatus::converted);
 }
 
 }  // namespace console_runtime

@@ -24,11 +24,17 @@ enum class DoubleStatus : std::uint8_t {
 };
 
 // The status form: the value, and whether the double had a Real6 at all.
-// Unless the status is `converted`, the value is zero.
+// Unless the status is `converted`, the value is zero. The spare byte,
+// always 0, makes the record eight bytes, which GCC keeps in one register
+// on the way back from the call; seven bytes it stores one by one and the
+// caller reloads them as words, a store-forwarding stall on every value.
 struct RealFromDouble {
     Real6 value;
     DoubleStatus status;
+    std::uint8_t spare = 0;
 };
+
+static_assert(sizeof(RealFromDouble) == 8);
 
 // The Real6 nearest to d, a tie rounding away from zero, as the arithmetic
 // rounds. A magnitude that rounds to less than 2^-128 becomes zero, as a
