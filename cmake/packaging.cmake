@@ -5,11 +5,18 @@
 #                           package; it depends on nothing at run time
 #   console-runtime-dbgsym  the programs' debug information (a .ddeb), found
 #                           by the debugger and addr2line by build id
+#   python3-real6           the Python module real6 for Debian's python3
+#                           (python/), where it is built
 # They install under /usr. The version comes from project() in the top
 # CMakeLists.txt; cmake/debian/ holds the copyright, the changelog and the
 # lintian overrides that each package carries.
 set(programs_package console-runtime)
 set(development_package libconsole-runtime-dev)
+set(python_package python3-real6)
+set(package_components programs development)
+if(TARGET _real6)
+    list(APPEND package_components python)
+endif()
 
 # Each package's documentation: the copyright in the machine-readable
 # format and the changelog, compressed as Debian wants it.
@@ -20,7 +27,7 @@ if(NOT changelog_top MATCHES "^${programs_package} \\(${PROJECT_VERSION}\\) ")
 endif()
 gzip_for_install(${debian_files}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
-foreach(component IN ITEMS programs development)
+foreach(component IN LISTS package_components)
     install(FILES ${debian_files}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${${component}_package}
         COMPONENT ${component})
@@ -42,7 +49,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGE_VENDOR "console_runtime developers")
 set(CPACK_PACKAGE_CONTACT "console_runtime developers <maintainers@console-runtime.invalid>")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL programs development)
+set(CPACK_COMPONENTS_ALL ${package_components})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
@@ -72,5 +79,20 @@ ends, integer fields, and Real6, a six-byte real computed with integers only,
 with its exact text conversions. It holds the headers, the static library and
 a CMake package: find_package(ConsoleRuntime) and link
 ConsoleRuntime::console_runtime.]])
+
+# Named and laid out as Debian's Python policy has it: python3-<module>,
+# the package in /usr/lib/python3/dist-packages, for the one Python
+# version it is built for, and numpy, which the module imports.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${python_package})
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${real6_python_version}~), python3 (<< ${real6_python_next_version}), python3-numpy")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION [[six-byte reals in numpy arrays, converted exactly
+The Python module real6 reads and writes the six-byte reals of old data
+files in numpy arrays: fields of structured arrays read with numpy.fromfile,
+uint8 arrays, bytes, memoryview and mmap, in place and without a loop in
+Python. It converts them to float64 and back, and to and from text, with
+the console run time's own conversions, the ones the real6 tool uses.]])
 
 include(CPack)

@@ -30,6 +30,26 @@ def tool():
     return path
 
 
+def record_skip(line):
+    """Under CTest (SKIP_REASONS_FILE set), one line for the list of skips
+    at the end of the run."""
+    path = os.environ.get("SKIP_REASONS_FILE")
+    if path:
+        with open(path, "a", encoding="utf-8") as file:
+            file.write(line.replace("\n", " ") + "\n")
+
+
+def pytest_runtest_logreport(report):
+    if report.skipped:
+        reason = report.longrepr[2] if isinstance(report.longrepr, tuple) else str(report.longrepr)
+        record_skip(f"python_module {report.nodeid}: {reason}")
+
+
+def pytest_sessionfinish(session, exitstatus):
+    if exitstatus == pytest.ExitCode.NO_TESTS_COLLECTED:
+        record_skip("python_module: pytest collected no tests")
+
+
 def run_tool(tool, *arguments, input=b""):
     """The tool's standard output; any other status than 0 fails the test."""
     done = subprocess.run([tool, *arguments], input=input, capture_output=True, check=False)
