@@ -27,7 +27,12 @@ if(NOT changelog_top MATCHES "^${programs_package} \\(${PROJECT_VERSION}\\) ")
 endif()
 gzip_for_install(${debian_files}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+# (A Python module installed into a folder of its own, such as a user's
+# site folder, is not the package and comes without them.)
 foreach(component IN LISTS package_components)
+    if(component STREQUAL "python" AND IS_ABSOLUTE "${REAL6_PYTHON_INSTALL_DIR}")
+        continue()
+    endif()
     install(FILES ${debian_files}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${${component}_package}
         COMPONENT ${component})
