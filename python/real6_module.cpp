@@ -142,16 +142,18 @@ SixByteView six_byte_view(py::handle object, const char* where, bool for_writing
         view.array = numpy_module().attr("asarray")(py::memoryview(py::reinterpret_borrow<py::object>(object)));
         flat_bytes = view.array.ndim() == 1 && view.array.itemsize() == 1;
     } else {
-        throw py::type_error(py::str("{}: expected {}; got {}").format(where, six_byte_kinds, type_name(object)).cast<std::string>());
+        throw py::type_error(
+            py::str("{}: expected {}; got {}").format(where, six_byte_kinds, type_name(object)).cast<std::string>());
     }
     const py::array& array = view.array;
     const py::dtype dtype = array.dtype();
     const int axes = static_cast<int>(array.ndim());
     if (flat_bytes) {
         if (array.shape(0) % value_bytes != 0) {
-            throw py::type_error(py::str("{}: a buffer of {} bytes does not hold six-byte values: its length is not a multiple of 6")
-                                     .format(where, array.shape(0))
-                                     .cast<std::string>());
+            throw py::type_error(
+                py::str("{}: a buffer of {} bytes does not hold six-byte values: its length is not a multiple of 6")
+                    .format(where, array.shape(0))
+                    .cast<std::string>());
         }
         view.layout.axes = 1;
         view.layout.extent[0] = array.shape(0) / value_bytes;
@@ -226,7 +228,8 @@ std::vector<Size> shape_of(const Layout& layout) { return {layout.extent, layout
 
 py::tuple shape_tuple(const Layout& layout) {
     py::tuple shape(static_cast<std::size_t>(layout.axes));
-    for (int axis = 0; axis < layout.axes; ++axis) shape[static_cast<std::size_t>(axis)] = py::int_(layout.extent[axis]);
+    for (int axis = 0; axis < layout.axes; ++axis)
+        shape[static_cast<std::size_t>(axis)] = py::int_(layout.extent[axis]);
     return shape;
 }
 
@@ -300,9 +303,10 @@ DoubleInput double_input(py::handle numbers) {
     const bool accepted = (kind == 'f' && (itemsize == 2 || itemsize == 4 || itemsize == 8)) ||
                           ((kind == 'i' || kind == 'u') && itemsize <= 8);
     if (!accepted) {
-        throw py::type_error(py::str("from_double: expected an array of floating-point numbers or integers; got {} of {}")
-                                 .format(type_name(numbers), dtype)
-                                 .cast<std::string>());
+        throw py::type_error(
+            py::str("from_double: expected an array of floating-point numbers or integers; got {} of {}")
+                .format(type_name(numbers), dtype)
+                .cast<std::string>());
     }
     // Half floats and the other byte order are converted by numpy first:
     // exactly, into a temporary array.
@@ -325,7 +329,8 @@ enum class ErrorPolicy : std::uint8_t { raise, mask };
 ErrorPolicy error_policy(const std::string& errors, const char* where) {
     if (errors == "raise") return ErrorPolicy::raise;
     if (errors == "mask") return ErrorPolicy::mask;
-    throw py::value_error(py::str("{}: errors must be 'raise' or 'mask', not {!r}").format(where, errors).cast<std::string>());
+    throw py::value_error(
+        py::str("{}: errors must be 'raise' or 'mask', not {!r}").format(where, errors).cast<std::string>());
 }
 
 struct FirstFault {
@@ -352,12 +357,9 @@ FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, char* 
             if (!exact_double(number, converted)) return Fault::not_a_double;
             const console_runtime::RealFromDouble result = console_runtime::real_from_double(converted);
             switch (result.status) {
-            case console_runtime::DoubleStatus::converted:
-                break;
-            case console_runtime::DoubleStatus::overflow:
-                return Fault::overflow;
-            case console_runtime::DoubleStatus::not_finite:
-                return Fault::not_finite;
+            case console_runtime::DoubleStatus::converted: break;
+            case console_runtime::DoubleStatus::overflow: return Fault::overflow;
+            case console_runtime::DoubleStatus::not_finite: return Fault::not_finite;
             }
             store_value(target, bytes, result.value);
             return Fault::none;
@@ -394,8 +396,9 @@ py::object from_double(py::handle numbers, py::handle out, const std::string& er
     } else {
         result = py::reinterpret_borrow<py::object>(out);
         output = six_byte_view(out, "from_double: out", true);
-        const bool same_shape = output.layout.axes == input.layout.axes &&
-                                std::equal(input.layout.extent, input.layout.extent + input.layout.axes, output.layout.extent);
+        const bool same_shape =
+            output.layout.axes == input.layout.axes &&
+            std::equal(input.layout.extent, input.layout.extent + input.layout.axes, output.layout.extent);
         if (!same_shape) {
             throw py::type_error(py::str("from_double: out holds values of shape {}, the input has shape {}")
                                      .format(shape_tuple(output.layout), input.array.attr("shape"))
@@ -421,14 +424,22 @@ py::object from_double(py::handle numbers, py::handle out, const std::string& er
     switch (input.kind == 'f' ? -input.itemsize : input.itemsize) {
     case -8: first = convert_numbers<double>(input, output, mask, &mask_strides); break;
     case -4: first = convert_numbers<float>(input, output, mask, &mask_strides); break;
-    case 1: first = is_signed ? convert_numbers<std::int8_t>(input, output, mask, &mask_strides)
-                              : convert_numbers<std::uint8_t>(input, output, mask, &mask_strides); break;
-    case 2: first = is_signed ? convert_numbers<std::int16_t>(input, output, mask, &mask_strides)
-                              : convert_numbers<std::uint16_t>(input, output, mask, &mask_strides); break;
-    case 4: first = is_signed ? convert_numbers<std::int32_t>(input, output, mask, &mask_strides)
-                              : convert_numbers<std::uint32_t>(input, output, mask, &mask_strides); break;
-    default: first = is_signed ? convert_numbers<std::int64_t>(input, output, mask, &mask_strides)
-                               : convert_numbers<std::uint64_t>(input, output, mask, &mask_strides); break;
+    case 1:
+        first = is_signed ? convert_numbers<std::int8_t>(input, output, mask, &mask_strides)
+                          : convert_numbers<std::uint8_t>(input, output, mask, &mask_strides);
+        break;
+    case 2:
+        first = is_signed ? convert_numbers<std::int16_t>(input, output, mask, &mask_strides)
+                          : convert_numbers<std::uint16_t>(input, output, mask, &mask_strides);
+        break;
+    case 4:
+        first = is_signed ? convert_numbers<std::int32_t>(input, output, mask, &mask_strides)
+                          : convert_numbers<std::uint32_t>(input, output, mask, &mask_strides);
+        break;
+    default:
+        first = is_signed ? convert_numbers<std::int64_t>(input, output, mask, &mask_strides)
+                          : convert_numbers<std::uint64_t>(input, output, mask, &mask_strides);
+        break;
     }
     if (policy == ErrorPolicy::mask) return py::make_tuple(result, mask_array);
     if (first.fault != Fault::none) {
@@ -436,10 +447,11 @@ py::object from_double(py::handle numbers, py::handle out, const std::string& er
         const py::object number = input.array.attr("reshape")(-1).attr("__getitem__")(first.index).attr("item")();
         switch (first.fault) {
         case Fault::overflow:
-            raise_at(PyExc_OverflowError,
-                     py::str("from_double: the value at index {}, {!r}, lies beyond the largest six-byte real, about 1.7E38")
-                         .format(index, number),
-                     index);
+            raise_at(
+                PyExc_OverflowError,
+                py::str("from_double: the value at index {}, {!r}, lies beyond the largest six-byte real, about 1.7E38")
+                    .format(index, number),
+                index);
         case Fault::not_finite:
             raise_at(PyExc_ValueError,
                      py::str("from_double: the value at index {}, {!r}, is not finite").format(index, number), index);
@@ -455,7 +467,8 @@ py::object from_double(py::handle numbers, py::handle out, const std::string& er
 
 std::int16_t field_argument(long long value, const char* name) {
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
-        throw py::value_error(py::str("format: {} must lie between -32768 and 32767, not {}").format(name, value).cast<std::string>());
+        throw py::value_error(
+            py::str("format: {} must lie between -32768 and 32767, not {}").format(name, value).cast<std::string>());
     }
     return static_cast<std::int16_t>(value);
 }
@@ -473,7 +486,8 @@ py::array format(py::handle values, long long width_argument, long long decimals
     {
         py::gil_scoped_release unlocked;
         walk(view.layout, strides, [&](const std::array<Size, 1>& at, Size) {
-            const console_runtime::RealField field = console_runtime::real_field(load_value(in + at[0], BytesApart{view.byte_step}), width, decimals);
+            const console_runtime::RealField field =
+                console_runtime::real_field(load_value(in + at[0], BytesApart{view.byte_step}), width, decimals);
             longest = std::max<Size>(longest, field.blanks + field.text.length);
             return true;
         });
@@ -485,7 +499,8 @@ py::array format(py::handle values, long long width_argument, long long decimals
         py::gil_scoped_release unlocked;
         std::memset(out, 0, static_cast<std::size_t>(element_count(view.layout) * item_bytes));
         walk(view.layout, strides, [&](const std::array<Size, 1>& at, Size flat) {
-            const console_runtime::RealField field = console_runtime::real_field(load_value(in + at[0], BytesApart{view.byte_step}), width, decimals);
+            const console_runtime::RealField field =
+                console_runtime::real_field(load_value(in + at[0], BytesApart{view.byte_step}), width, decimals);
             char* const item = out + flat * item_bytes;
             Size position = 0;
             const std::uint32_t blank = ' ';
@@ -505,7 +520,8 @@ constexpr std::uint16_t longest_number = 64;
 // One element of a str (4 bytes a character) or bytes array as the token
 // parse_real reads: blanks and control characters around it dropped, and
 // no more than 64 bytes left, all below 0x80. False when it cannot be one.
-bool token_of(const char* item, Size item_bytes, Size unit, std::uint8_t (&token)[longest_number], std::uint16_t& length) {
+bool token_of(const char* item, Size item_bytes, Size unit, std::uint8_t (&token)[longest_number],
+              std::uint16_t& length) {
     Size count = item_bytes / unit;
     auto character = [&](Size i) {
         std::uint32_t code = 0;
@@ -536,9 +552,12 @@ py::object parse(py::handle strings, const std::string& errors) {
                                                          : py::array(numpy_module().attr("asarray")(strings));
     const py::dtype dtype = texts.dtype();
     if (dtype.kind() != 'U' && dtype.kind() != 'S') {
-        throw py::type_error(py::str("parse: expected str or bytes texts; got {} of {}").format(type_name(strings), dtype).cast<std::string>());
+        throw py::type_error(py::str("parse: expected str or bytes texts; got {} of {}")
+                                 .format(type_name(strings), dtype)
+                                 .cast<std::string>());
     }
-    if (dtype.kind() == 'U' && !dtype.attr("isnative").cast<bool>()) texts = texts.attr("astype")(dtype.attr("newbyteorder")("="));
+    if (dtype.kind() == 'U' && !dtype.attr("isnative").cast<bool>())
+        texts = texts.attr("astype")(dtype.attr("newbyteorder")("="));
     const Size unit = dtype.kind() == 'U' ? 4 : 1;
     const Size item_bytes = dtype.itemsize();
     Layout layout;
