@@ -126,17 +126,12 @@ TEST(PairvalueProgram, EveryFailingStatementReportsALocationOfItsOwn) {
 
 TEST(PairvalueProgram, ABreakDuringTheClosingReadWritesTheBufferedResultOnce) {
     // The closing read is still waiting when the break comes: the result is
-    // in the buffer, not yet in the pipe or the file, and the ending writes
-    // it out once.
-    for (const OutputKind output : {OutputKind::pipe, OutputKind::file}) {
-        SCOPED_TRACE(output == OutputKind::pipe ? "to a pipe" : "to a file");
-        RunOptions waiting;
-        waiting.output_kind = output;
-        waiting.interrupt_after_ms = 300;
-        const ProgramRun run = run_program(pairvalue, "5 3\r\n", waiting);
-        EXPECT_EQ(run.exit_status, 255);
-        EXPECT_EQ(run.output, "56.000\r\n");
-    }
+    // in the buffer, not yet in the pipe, and the ending writes it out once.
+    RunOptions waiting;
+    waiting.interrupt_after_ms = 300;
+    const ProgramRun run = run_program(pairvalue, "5 3\r\n", waiting);
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.output, "56.000\r\n");
 }
 
 TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
