@@ -29,8 +29,8 @@ using namespace linux_abi;
 volatile int break_pending = 0;
 volatile int waiting_in_call = 0;
 // The buffer of __builtin_setjmp and __builtin_longjmp is five words, as
-// the compiler's documentation fixes it: the frame pointer, the resume
-// address and the stack pointer, with room to spare for the target.
+// GCC's documentation fixes it (and clang follows): the frame pointer, the
+// resume address and the stack pointer, and two words the target may use.
 constexpr int builtin_jump_buffer_words = 5;
 void* call_escape[builtin_jump_buffer_words];
 

@@ -74,9 +74,9 @@ static_assert(ERROR_WRITE_PROTECT == first_device_error_code && ERROR_GEN_FAILUR
 
 HANDLE system_handle(std::uint16_t handle) {
     switch (handle) {
-    case 0: return GetStdHandle(STD_INPUT_HANDLE);
-    case 1: return GetStdHandle(STD_OUTPUT_HANDLE);
-    case 2: return GetStdHandle(STD_ERROR_HANDLE);
+    case standard_input_handle: return GetStdHandle(STD_INPUT_HANDLE);
+    case standard_output_handle: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case standard_error_handle: return GetStdHandle(STD_ERROR_HANDLE);
     default: return INVALID_HANDLE_VALUE;
     }
 }
