@@ -63,7 +63,7 @@ RealFromDouble real_from_double(double d) {
         static_cast<std::int32_t>(biased_exponent) - exponent_offset + static_cast<std::int32_t>(carry);
 
     const std::uint64_t sign = (bits & double_sign_bit) >> sign_shift;
-    const detail::Outcome outcome = detail::limited_outcome(sign, exponent, rounded << 8);
+    const detail::Outcome outcome = detail::limited_outcome(sign, exponent, rounded, 8);
     if (detail::overflowed(outcome)) return {real_zero, DoubleStatus::overflow};
     return {real_store({outcome}), DoubleStatus::converted};
 }

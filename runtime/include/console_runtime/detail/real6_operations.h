@@ -99,7 +99,7 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
 
     // Normalising may take the exponent to 0 or below: zero. Rounding may
     // take it to 256: overflow.
-    return limited_outcome(sign, exponent, window);
+    return limited_outcome(sign, exponent, window, 0);
 }
 
 // `leading` holds the exact leading bits of a product or quotient: 42 bits
@@ -115,7 +115,7 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
     significand >>= carry;
     exponent += static_cast<std::int32_t>(carry);
 
-    return limited_outcome(sign, exponent, significand << 8);
+    return limited_outcome(sign, exponent, significand, 8);
 }
 
 [[gnu::always_inline]] constexpr Outcome product_outcome(std::uint64_t a, std::uint64_t b) {

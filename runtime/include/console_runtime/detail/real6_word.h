@@ -105,12 +105,15 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
 [[gnu::always_inline]] constexpr bool overflowed(Outcome outcome) { return (outcome & overflow_flag) != 0; }
 
 // The one place of the exponent limits: an exponent of 0 or below is a
-// zero, one of 256 or above an overflow; any other is the value.
-[[gnu::always_inline]] constexpr Outcome limited_outcome(std::uint64_t sign, std::int32_t exponent,
-                                                         std::uint64_t window) {
+// zero, one of 256 or above an overflow; any other is the value whose
+// window is `bits` moved up by `shift` places (0 for a window, 8 for a
+// 40-bit significand). Shifted on the value's path alone, the inlined
+// operations compile as they did with the limits written out in each.
+[[gnu::always_inline]] constexpr Outcome limited_outcome(std::uint64_t sign, std::int32_t exponent, std::uint64_t bits,
+                                                         int shift) {
     if (exponent <= 0) return 0;
     if (exponent >= exponent_limit) return overflow_flag;
-    return pack(sign, exponent, window);
+    return pack(sign, exponent, bits << shift);
 }
 
 }  // namespace console_runtime::detail
