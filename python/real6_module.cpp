@@ -52,6 +52,16 @@ Size element_count(const Layout& layout) {
     return count;
 }
 
+// The byte offset of the element at a flat index in C order.
+Size offset_of(const Layout& layout, const Strides& strides, Size flat) {
+    Size offset = 0;
+    for (int axis = layout.axes - 1; axis >= 0; --axis) {
+        offset += flat % layout.extent[axis] * strides.step[axis];
+        flat /= layout.extent[axis];
+    }
+    return offset;
+}
+
 // Calls step(offsets, flat) for every element in C order, offsets holding
 // each operand's byte offset from its base and flat the element's index
 // in C order. Stops at the first step that returns false and gives that
@@ -69,6 +79,7 @@ Size walk(const Layout& layout, const std::array<const Strides*, operand_count>&
     Size flat = 0;
     for (;;) {
         std::array<Size, operand_count> at = row;
+
         for (Size i = 0; i < inner; ++i) {
             if (!step(at, flat + i)) return flat + i;
             for (std::size_t k = 0; k < operand_count; ++k) at[k] += inner_step[k];
@@ -366,12 +377,16 @@ FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, char* 
         };
         if (mask == nullptr) {
             const std::array<const Strides*, 2> strides{&input.strides, &output.strides};
-            Fault fault = Fault::none;
-            first.index = walk(input.layout, strides, [=, &fault](const std::array<Size, 2>& at, Size) {
-                fault = convert(in + at[0], out + at[1]);
-                return fault == Fault::none;
+            // The loop keeps nothing but the index of the value it stopped
+            // at; that value's fault is found again after it (which writes
+            // nothing, the value having none to write).
+            first.index = walk(input.layout, strides, [=](const std::array<Size, 2>& at, Size) {
+                return convert(in + at[0], out + at[1]) == Fault::none;
             });
-            first.fault = fault;
+            if (first.index >= 0) {
+                first.fault = convert(in + offset_of(input.layout, input.strides, first.index),
+                                      out + offset_of(input.layout, output.strides, first.index));
+            }
         } else {
             const std::array<const Strides*, 3> strides{&input.strides, &output.strides, mask_strides};
             walk(input.layout, strides, [=](const std::array<Size, 3>& at, Size) {

@@ -3,11 +3,16 @@
 // exactly a double (40 significant bits against 53, exponents 2^-128 to
 // 2^127 well inside the double's range), so one direction is exact and the
 // other rounds once. Both work on the bit fields alone: no floating-point
-// operation, no library call.
+// operation, no library call. They are inline, as the arithmetic is, on
+// the steps of detail/real6_double_form.h: a loop over an array of values
+// runs without a call a value.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include <console_runtime/detail/real6_double_form.h>
+#include <console_runtime/detail/real6_word.h>
 #include <console_runtime/real6.h>
 
 namespace console_runtime {
@@ -15,7 +20,7 @@ namespace console_runtime {
 // The exact value of x. A value whose exponent byte is 0 is zero whatever
 // its other bytes hold, and gives +0.0: a sign bit left on a zero in a
 // data file is not a negative zero, which Real6 does not have.
-double real_to_double(Real6 x);
+[[gnu::always_inline]] inline double real_to_double(Real6 x) { return detail::double_of_word(real_load(x).word); }
 
 enum class DoubleStatus : std::uint8_t {
     converted,   // the value is the Real6 nearest to the double
@@ -25,9 +30,10 @@ enum class DoubleStatus : std::uint8_t {
 
 // The status form: the value, and whether the double had a Real6 at all.
 // Unless the status is `converted`, the value is zero. The spare byte,
-// always 0, makes the record eight bytes, which GCC keeps in one register
-// on the way back from the call; seven bytes it stores one by one and the
-// caller reloads them as words, a store-forwarding stall on every value.
+// always 0, makes the record eight bytes, one word, which
+// real_from_double builds in a register; a record of seven bytes GCC
+// builds byte by byte in memory and reloads as words, a store-forwarding
+// stall on every value.
 struct RealFromDouble {
     Real6 value;
     DoubleStatus status;
@@ -40,6 +46,27 @@ static_assert(sizeof(RealFromDouble) == 8);
 // rounds. A magnitude that rounds to less than 2^-128 becomes zero, as a
 // product's underflow does; so do -0.0 and every subnormal double. Zero is
 // always all six bytes 0.
-RealFromDouble real_from_double(double d);
+//
+// (detail::double_record gives the Real6's word with the status's number
+// above it.)
+static_assert(static_cast<int>(DoubleStatus::converted) == detail::double_converted &&
+              static_cast<int>(DoubleStatus::overflow) == detail::double_overflow &&
+              static_cast<int>(DoubleStatus::not_finite) == detail::double_not_finite);
+
+[[gnu::always_inline]] inline RealFromDouble real_from_double(double d) {
+    const std::uint64_t record = detail::double_record(d);
+    if constexpr (detail::host_is_little_endian) {
+        // On a little-endian host the record's bytes are those of a
+        // RealFromDouble. (It is trivially copyable; the spare byte's
+        // initialiser makes GCC take it for a class that memcpy would
+        // bypass.)
+        RealFromDouble result;
+        std::memcpy(static_cast<void*>(&result), &record, sizeof result);
+        return result;
+    } else {
+        return {real_store({record & detail::word_field}),
+                static_cast<DoubleStatus>(record >> detail::double_status_shift)};
+    }
+}
 
 }  // namespace console_runtime
