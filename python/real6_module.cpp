@@ -251,7 +251,7 @@ char* write_base(py::array& array) { return static_cast<char*>(array.mutable_dat
 py::dtype real6_dtype() { return py::dtype("V6"); }
 
 // to_double: every value exactly, as a new float64 array.
-py::array to_double(py::handle values) {
+py::array to_double(const py::object& values) {
     const SixByteView view = six_byte_view(values, "to_double", false);
     py::array result(py::dtype::of<double>(), shape_of(view.layout));
     const Strides result_strides = strides_of(result);
@@ -400,7 +400,7 @@ FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, char* 
     return first;
 }
 
-py::object from_double(py::handle numbers, py::handle out, const std::string& errors) {
+py::object from_double(const py::object& numbers, const py::object& out, const std::string& errors) {
     const ErrorPolicy policy = error_policy(errors, "from_double");
     DoubleInput input = double_input(numbers);
     py::object result;
@@ -490,7 +490,7 @@ std::int16_t field_argument(long long value, const char* name) {
 
 // format: each value's field as the run time writes it, in a str array
 // as wide as the longest field.
-py::array format(py::handle values, long long width_argument, long long decimals_argument) {
+py::array format(const py::object& values, long long width_argument, long long decimals_argument) {
     const std::int16_t width = field_argument(width_argument, "width");
     const std::int16_t decimals = field_argument(decimals_argument, "decimals");
     const SixByteView view = six_byte_view(values, "format", false);
@@ -561,7 +561,7 @@ bool token_of(const char* item, Size item_bytes, Size unit, std::uint8_t (&token
 }
 
 // parse: each text read as the run time reads a number.
-py::object parse(py::handle strings, const std::string& errors) {
+py::object parse(const py::object& strings, const std::string& errors) {
     const ErrorPolicy policy = error_policy(errors, "parse");
     py::array texts = py::isinstance<py::array>(strings) ? py::reinterpret_borrow<py::array>(strings)
                                                          : py::array(numpy_module().attr("asarray")(strings));
@@ -639,8 +639,7 @@ py::object parse(py::handle strings, const std::string& errors) {
 PYBIND11_MODULE(_real6, module) {
     module.doc() = "The compiled part of real6; import real6 instead.";
     module.attr("dtype") = real6_dtype();
-    module.def("to_double", &to_double, py::arg("a"), R"doc(
-Convert six-byte reals to float64, exactly.
+    module.def("to_double", &to_double, py::arg("a"), R"doc(Convert six-byte reals to float64, exactly.
 
 a holds the values where they lie, read in place whatever their strides:
 an array of real6.dtype (V6) or S6, such as the field of a structured
@@ -653,8 +652,7 @@ rounds; a value whose exponent byte is 0 is 0.0 whatever its other bytes.
 Raises TypeError for anything else, naming what it got.
 )doc");
     module.def("from_double", &from_double, py::arg("x"), py::kw_only(), py::arg("out") = py::none(),
-               py::arg("errors") = "raise", R"doc(
-Convert numbers to six-byte reals, rounded as the run time rounds.
+               py::arg("errors") = "raise", R"doc(Convert numbers to six-byte reals, rounded as the run time rounds.
 
 x is an array of float64, float32 or float16, or of integers (any
 array-like is taken through numpy.asarray). Each value becomes the nearest
@@ -679,8 +677,8 @@ that is True at those values.
 Raises TypeError for an input of other types or an out of another shape
 or type, ValueError for a read-only out.
 )doc");
-    module.def("format", &format, py::arg("a"), py::arg("width") = 17, py::arg("decimals") = -1, R"doc(
-Write six-byte reals as the run time writes them.
+    module.def("format", &format, py::arg("a"), py::arg("width") = 17, py::arg("decimals") = -1,
+               R"doc(Write six-byte reals as the run time writes them.
 
 a holds six-byte values as to_double takes them. Each becomes the field
 that the run time's write_real writes: right-aligned with blanks in at
@@ -693,8 +691,8 @@ width and decimals lie between -32768 and 32767.
 The result is a str array of the values' shape, as wide as the longest
 field.
 )doc");
-    module.def("parse", &parse, py::arg("strings"), py::kw_only(), py::arg("errors") = "raise", R"doc(
-Read numbers as the run time reads them.
+    module.def("parse", &parse, py::arg("strings"), py::kw_only(), py::arg("errors") = "raise",
+               R"doc(Read numbers as the run time reads them.
 
 strings is a str or bytes, or an array (or array-like) of them. Each text
 is one number in the run time's syntax, for example "2.5", "-.5", "1E3"

@@ -7,6 +7,9 @@ import pydoc
 import ast
 import pathlib
 import re
+import sys
+import threading
+import time
 import tracemalloc
 
 import hypothesis
@@ -312,5 +315,37 @@ def test_the_stubs_and_the_help_cover_every_name():
     for name in real6.__all__:
         function = getattr(real6, name)
         if callable(function):
-            assert function.__doc__.split("\n")[3].strip() in text
-            assert f"{name}(" in text
+            signature, summary = function.__doc__.split("\n\n")[:2]
+            assert signature.startswith(f"{name}(") and "handle" not in signature
+            assert signature in text and summary in text
+
+
+def test_the_conversions_let_other_threads_run():
+    # While to_double and from_double convert ten million values in one
+    # thread, this one goes on running Python code: it is never held up for
+    # as long as a call takes, as it would be if the call kept the GIL.
+    values = canonical_values(10_000_000, 10)
+    numbers = real6.to_double(values)
+    calls = []
+
+    def convert():
+        for _ in range(3):
+            for work in (lambda: real6.to_double(values), lambda: real6.from_double(numbers)):
+                start = time.perf_counter()
+                work()
+                calls.append(time.perf_counter() - start)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.0005)
+    try:
+        worker = threading.Thread(target=convert)
+        samples = []
+        worker.start()
+        while worker.is_alive():
+            samples.append(time.perf_counter())
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
+    longest_wait = max(numpy.diff(samples))
+    assert min(calls) > 0.01
+    assert longest_wait < min(calls) / 2
