@@ -280,10 +280,8 @@ enum class Fault : std::uint8_t { none, overflow, not_finite, not_a_double };
 // integer that no double holds.
 template <typename Number>
 bool exact_double(Number number, double& result) {
-    if constexpr (std::is_floating_point_v<Number>) {
-        result = static_cast<double>(number);
-        return true;
-    } else if constexpr (sizeof(Number) < 8) {
+    // Floats and integers of up to 32 bits always are doubles.
+    if constexpr (std::is_floating_point_v<Number> || sizeof(Number) < 8) {
         result = static_cast<double>(number);
         return true;
     } else {
