@@ -1,0 +1,73 @@
+# Every shell example of the documents runs as a test, labelled docs
+# (`ctest -L docs` runs these alone). The markdown documents are cram
+# transcripts as they stand: an indented line "    $ command" is run and
+# the indented lines after it are its expected output, with (glob) and
+# (re) lines for the figures of a build; examples in fenced blocks are not
+# run, and the text beside each says why. A manual page's EXAMPLES are
+# turned into a transcript at build time (support/man_examples.py). Each
+# transcript runs in an empty folder (cram's) as if in the source tree:
+# tools/ and examples/ are links to the tree's, made there by the shell's
+# start-up file documents/in_source_tree.sh (BASH_ENV). This build's
+# programs and console-runtime-locate come first on PATH, and
+# PKG_CONFIG_PATH and CMAKE_PREFIX_PATH name this build's development files
+# installed into a prefix of the build folder (the fixture
+# documents_prefix).
+#
+# Only where this build's programs run here as they are: not in a cross
+# build, nor for programs from elsewhere (wine).
+if(CMAKE_CROSSCOMPILING OR PROGRAM_DIR)
+    return()
+endif()
+
+set(documents_python /usr/bin/python3)
+execute_process(COMMAND ${documents_python} -m cram --version RESULT_VARIABLE cram_missing OUTPUT_QUIET ERROR_QUIET)
+if(cram_missing)
+    message(FATAL_ERROR "the documents' transcripts need Debian's python3-cram (tools/install-packages tests)")
+endif()
+
+set(documents_dir ${CMAKE_BINARY_DIR}/documents)
+set(documents_prefix ${documents_dir}/prefix)
+add_test(NAME documents_prefix
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${documents_prefix} --component development)
+set_tests_properties(documents_prefix PROPERTIES FIXTURES_SETUP documents_prefix LABELS docs)
+
+file(CONFIGURE OUTPUT ${documents_dir}/in_source_tree.sh CONTENT [[
+# Read by the shell of each transcript before its first command.
+for folder in tools examples; do
+    [ -e "$folder" ] || ln -s "@PROJECT_SOURCE_DIR@/$folder" "$folder"
+done
+unset BASH_ENV
+]] @ONLY)
+
+# run_transcript(NAME FILE): cram over FILE, a copy in the build folder
+# (cram writes FILE.err beside it when the output differs).
+function(run_transcript name file indent)
+    add_test(NAME ${name}
+        COMMAND ${documents_python} -m cram --shell=/bin/bash --indent=${indent} ${file})
+    set_tests_properties(${name} PROPERTIES
+        LABELS docs
+        FIXTURES_REQUIRED documents_prefix
+        ENVIRONMENT_MODIFICATION
+            "BASH_ENV=set:${documents_dir}/in_source_tree.sh;PATH=path_list_prepend:${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PKG_CONFIG_PATH=set:${documents_prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig;CMAKE_PREFIX_PATH=set:${documents_prefix}")
+endfunction()
+
+# The markdown documents, indented by 4 so that a transcript renders as code.
+set(markdown_documents README.md docs/hosts.md docs/library.md docs/testing.md docs/performance.md)
+foreach(document IN LISTS markdown_documents)
+    configure_file(${PROJECT_SOURCE_DIR}/${document} ${documents_dir}/${document} COPYONLY)
+    string(REGEX REPLACE "^(docs/)?(.*)\\.md$" "\\2" stem "${document}")
+    run_transcript(docs_${stem} ${documents_dir}/${document} 4)
+endforeach()
+
+# The manual pages' EXAMPLES, with cram's default indent of 2.
+set(page_transcripts "")
+foreach(page IN LISTS manual_pages)
+    set(transcript ${documents_dir}/man/${page}.t)
+    add_custom_command(OUTPUT ${transcript}
+        COMMAND ${documents_python} ${CMAKE_CURRENT_LIST_DIR}/support/man_examples.py ${PROJECT_SOURCE_DIR}/man/${page} ${transcript}
+        DEPENDS ${PROJECT_SOURCE_DIR}/man/${page} ${CMAKE_CURRENT_LIST_DIR}/support/man_examples.py
+        VERBATIM)
+    list(APPEND page_transcripts ${transcript})
+    run_transcript(docs_man_${page} ${transcript} 2)
+endforeach()
+add_custom_target(page_transcripts ALL DEPENDS ${page_transcripts})
