@@ -26,6 +26,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Six bytes a value, about 21 bytes a line, eight a double, the first
+# million of each again, and one output file of lines at most.
+echo "data_files.sh: $values values; writes about $(((values * 57 + 35000000) / 1000000)) MB of temporary files in $work"
+echo "data_files.sh: each of 6 comparisons takes $((${RUNS:-9} + 1)) pairs of runs and a count of instructions: about @MINUTES@ minutes for the default on the build machine"
 
 # Values of every size from 1e-30 to 1e30 and both signs, as old data
 # files hold measurements; the lines decode writes are what encode reads.
@@ -102,3 +106,4 @@ compare "decode --as text" "$work/values.dat" "$work/doubles.bin" "$work/values-
     "$real6 decode --as text" "$baseline format"
 compare "encode --from double" "$work/lines.txt" "$work/lines.txt" "$work/lines-1m.txt" "$work/lines-1m.txt" \
     "$real6 encode --from double" "$baseline parse"
+echo "data_files.sh: $(du -sm "$work" | cut -f1) MB of temporary files at the end, now removed"

@@ -60,15 +60,17 @@ install(FILES
     COMPONENT development)
 
 # The same for pkg-config, for builds without CMake: console-runtime.pc in
-# the library directory's pkgconfig/, with the paths relative to it. The
-# headers need C++17 or later, which the compiler is asked for itself (a
-# -std in Cflags would override a program's own choice).
+# the library directory's pkgconfig/. Its prefix is the one installed
+# into, known only when installing (cmake --install --prefix, or /usr for
+# the Debian packages): the file is made from a template of the build
+# folder then. The headers need C++17 or later, which a program asks the
+# compiler for itself (a -std in Cflags would override its own choice).
 set(console_runtime_examples_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/libconsole-runtime-dev/examples)
-set(console_runtime_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH pc_prefix_from_pc_dir /prefix/${console_runtime_pc_dir} /prefix)
-string(REGEX REPLACE "/$" "" pc_prefix_from_pc_dir "${pc_prefix_from_pc_dir}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/console-runtime.pc.in ${PROJECT_BINARY_DIR}/console-runtime.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/console-runtime.pc DESTINATION ${console_runtime_pc_dir} COMPONENT development)
+set(pc_prefix "@CMAKE_INSTALL_PREFIX@")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/console-runtime.pc.in ${PROJECT_BINARY_DIR}/console-runtime.pc.in @ONLY)
+install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/console-runtime.pc.in\" \"${PROJECT_BINARY_DIR}/console-runtime.pc\" @ONLY)"
+    COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/console-runtime.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 # The example program, where Debian keeps a package's examples.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/harmonic.cpp ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
     DESTINATION ${console_runtime_examples_dir} COMPONENT development)
