@@ -51,9 +51,10 @@ inline void announce_length(int argc, char** argv, std::size_t registered, int r
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]).rfind(flag, 0) == 0) min_time = std::strtod(argv[i] + flag.size(), nullptr);
     }
-    std::printf("%zu benchmarks, %d repetitions each of at least %.2g s: at least %.0f s in all "
-                "(less with --benchmark_filter)\n",
-                registered, repetitions, min_time, static_cast<double>(registered) * repetitions * min_time);
+    std::printf(
+        "%zu benchmarks, %d repetitions each of at least %.2g s: at least %.0f s in all "
+        "(less with --benchmark_filter)\n",
+        registered, repetitions, min_time, static_cast<double>(registered) * repetitions * min_time);
     std::fflush(stdout);
 }
 
