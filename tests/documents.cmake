@@ -13,9 +13,11 @@
 # installed into a prefix of the build folder (the fixture
 # documents_prefix).
 #
-# Only where this build's programs run here as they are: not in a cross
-# build, nor for programs from elsewhere (wine).
-if(CMAKE_CROSSCOMPILING OR PROGRAM_DIR)
+# Only where this build's programs run here as they are, and a program of
+# a user's links this build's library as it is: not in a cross build, nor
+# for programs from elsewhere (wine), nor in a sanitizer build, whose
+# library wants the sanitizers' run time linked too.
+if(CMAKE_CROSSCOMPILING OR PROGRAM_DIR OR SANITIZERS)
     return()
 endif()
 
