@@ -33,8 +33,9 @@ trap 'rm -rf "$work"' EXIT
 echo "data_files.sh: $values values; writes about $(((values * 57 + 35000000) / 1000000)) MB of temporary files in $work"
 echo "data_files.sh: each of 6 comparisons takes $((${RUNS:-9} + 1)) pairs of runs and a count of instructions: about 2 minutes for the default on the build machine"
 
-# Values of every size from 1e-30 to 1e30 and both signs, as old data
-# files hold measurements; the lines decode writes are what encode reads.
+# Values of every size from 1e-30 to 1e30 and both signs, as a data file
+# that holds six-byte reals holds measurements; the lines decode writes are
+# what encode reads.
 awk -v n="$values" 'BEGIN { srand(18); for (i = 0; i < n; ++i) printf "%.17g\n", (rand() - 0.5) * 10 ^ int(rand() * 61 - 30) }' |
     "$real6" encode --from double > "$work/values.dat"
 "$real6" decode --as double "$work/values.dat" > "$work/lines.txt"

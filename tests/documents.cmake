@@ -1,6 +1,6 @@
 # Every shell example of the documents runs as a test, labelled docs
-# (`ctest -L docs` runs these alone). The markdown documents are cram
-# transcripts as they stand: an indented line "    $ command" is run and
+# (`ctest -L docs` runs these alone) and quick, the tier they belong to.
+# The markdown documents are cram transcripts as they stand: an indented line "    $ command" is run and
 # the indented lines after it are its expected output, with (glob) and
 # (re) lines for the figures of a build; examples in fenced blocks are not
 # run, and the text beside each says why. A manual page's EXAMPLES are
@@ -31,7 +31,7 @@ set(documents_dir ${CMAKE_BINARY_DIR}/documents)
 set(documents_prefix ${documents_dir}/prefix)
 add_test(NAME documents_prefix
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${documents_prefix} --component development)
-set_tests_properties(documents_prefix PROPERTIES FIXTURES_SETUP documents_prefix LABELS docs)
+set_tests_properties(documents_prefix PROPERTIES FIXTURES_SETUP documents_prefix LABELS "docs;quick")
 
 file(CONFIGURE OUTPUT ${documents_dir}/in_source_tree.sh CONTENT [[
 # Read by the shell of each transcript before its first command.
@@ -47,7 +47,7 @@ function(run_transcript name file indent)
     add_test(NAME ${name}
         COMMAND ${documents_python} -m cram --shell=/bin/bash --indent=${indent} ${file})
     set_tests_properties(${name} PROPERTIES
-        LABELS docs
+        LABELS "docs;quick"
         FIXTURES_REQUIRED documents_prefix
         ENVIRONMENT_MODIFICATION
             "BASH_ENV=set:${documents_dir}/in_source_tree.sh;PATH=path_list_prepend:${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PKG_CONFIG_PATH=set:${documents_prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig;CMAKE_PREFIX_PATH=set:${documents_prefix}")
