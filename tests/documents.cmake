@@ -4,7 +4,7 @@
 # the indented lines after it are its expected output, with (glob) and
 # (re) lines for the figures of a build; examples in fenced blocks are not
 # run, and the text beside each says why. A manual page's EXAMPLES are
-# turned into a transcript at build time (support/man_examples.py). Each
+# turned into a transcript when its test runs (support/man_examples.py). Each
 # transcript runs in an empty folder (cram's) as if in the source tree:
 # tools/ and examples/ are links to the tree's, made there by the shell's
 # start-up file documents/in_source_tree.sh (BASH_ENV). This build's
@@ -41,11 +41,15 @@ done
 unset BASH_ENV
 ]] @ONLY)
 
-# run_transcript(NAME FILE): cram over FILE, a copy in the build folder
-# (cram writes FILE.err beside it when the output differs).
-function(run_transcript name file indent)
+# run_transcript(NAME TRANSCRIPT INDENT PREPARE...): cram over TRANSCRIPT,
+# a file of the build folder that the command PREPARE makes from the
+# document when the test runs, so that a test always reads the document as
+# it stands (and cram's FILE.err, written beside the transcript when the
+# output differs, stays out of the source tree).
+function(run_transcript name transcript indent)
     add_test(NAME ${name}
-        COMMAND ${documents_python} -m cram --shell=/bin/bash --indent=${indent} ${file})
+        COMMAND /bin/sh -c "\"$@\" && exec '${documents_python}' -m cram --shell=/bin/bash --indent=${indent} '${transcript}'"
+                prepare ${ARGN})
     set_tests_properties(${name} PROPERTIES
         LABELS "docs;quick"
         FIXTURES_REQUIRED documents_prefix
@@ -53,23 +57,20 @@ function(run_transcript name file indent)
             "BASH_ENV=set:${documents_dir}/in_source_tree.sh;PATH=path_list_prepend:${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PKG_CONFIG_PATH=set:${documents_prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig;CMAKE_PREFIX_PATH=set:${documents_prefix}")
 endfunction()
 
-# The markdown documents, indented by 4 so that a transcript renders as code.
+# The markdown documents, indented by 4 so that a transcript renders as
+# code: each copied as it stands.
 set(markdown_documents README.md docs/hosts.md docs/library.md docs/testing.md docs/performance.md)
+file(MAKE_DIRECTORY ${documents_dir}/docs ${documents_dir}/man)
 foreach(document IN LISTS markdown_documents)
-    configure_file(${PROJECT_SOURCE_DIR}/${document} ${documents_dir}/${document} COPYONLY)
     string(REGEX REPLACE "^(docs/)?(.*)\\.md$" "\\2" stem "${document}")
-    run_transcript(docs_${stem} ${documents_dir}/${document} 4)
+    run_transcript(docs_${stem} ${documents_dir}/${document} 4
+        ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${document} ${documents_dir}/${document})
 endforeach()
 
-# The manual pages' EXAMPLES, with cram's default indent of 2.
-set(page_transcripts "")
+# The manual pages' EXAMPLES, turned into transcripts with cram's default
+# indent of 2.
 foreach(page IN LISTS manual_pages)
-    set(transcript ${documents_dir}/man/${page}.t)
-    add_custom_command(OUTPUT ${transcript}
-        COMMAND ${documents_python} ${CMAKE_CURRENT_LIST_DIR}/support/man_examples.py ${PROJECT_SOURCE_DIR}/man/${page} ${transcript}
-        DEPENDS ${PROJECT_SOURCE_DIR}/man/${page} ${CMAKE_CURRENT_LIST_DIR}/support/man_examples.py
-        VERBATIM)
-    list(APPEND page_transcripts ${transcript})
-    run_transcript(docs_man_${page} ${transcript} 2)
+    run_transcript(docs_man_${page} ${documents_dir}/man/${page}.t 2
+        ${documents_python} ${CMAKE_CURRENT_LIST_DIR}/support/man_examples.py ${PROJECT_SOURCE_DIR}/man/${page}
+        ${documents_dir}/man/${page}.t)
 endforeach()
-add_custom_target(page_transcripts ALL DEPENDS ${page_transcripts})
