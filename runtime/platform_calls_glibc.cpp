@@ -59,7 +59,10 @@ long system_terminal_check(int handle) {
 
 long system_signal_action(int signal, const SignalAction* action, SignalAction* previous) {
     struct sigaction wanted;
-    struct sigaction replaced;  // filled in by the call, when asked for
+    // Filled in by the call, when asked for; zeroed first all the same, since
+    // the C library writes only the part of the signal mask the kernel has
+    // and the test for an empty mask below reads all of it.
+    struct sigaction replaced {};
     if (action != nullptr) {
         wanted = {};
         // One field or the other, by the flag, where a C library keeps them
@@ -120,6 +123,19 @@ std::uint64_t system_stack_limit() {
 
 const void* system_stack_top() { return __libc_stack_end; }
 
-void system_exit(int status) { _exit(status); }
+#if defined(CONSOLE_RUNTIME_COVERAGE)
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): libgcov's own
+#endif
+
+void system_exit(int status) {
+#if defined(CONSOLE_RUNTIME_COVERAGE)
+    // The counts of a coverage build, which _exit would not write; a
+    // file-size limit set for the run's output leaves them unwritten
+    // rather than ending the run with SIGXFSZ.
+    signal(SIGXFSZ, SIG_IGN);
+    __gcov_dump();
+#endif
+    _exit(status);
+}
 
 }  // namespace console_runtime
