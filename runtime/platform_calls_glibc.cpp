@@ -59,10 +59,7 @@ long system_terminal_check(int handle) {
 
 long system_signal_action(int signal, const SignalAction* action, SignalAction* previous) {
     struct sigaction wanted;
-    // Filled in by the call, when asked for; zeroed first all the same, since
-    // the C library writes only the part of the signal mask the kernel has
-    // and the test for an empty mask below reads all of it.
-    struct sigaction replaced {};
+    struct sigaction replaced;  // filled in by the call, when asked for
     if (action != nullptr) {
         wanted = {};
         // One field or the other, by the flag, where a C library keeps them
@@ -89,10 +86,14 @@ long system_signal_action(int signal, const SignalAction* action, SignalAction* 
         previous->handler = (replaced.sa_flags & SA_SIGINFO) != 0
                                 ? reinterpret_cast<std::uintptr_t>(replaced.sa_sigaction)
                                 : reinterpret_cast<std::uintptr_t>(replaced.sa_handler);
-        // Signal by signal only when any is blocked: the set is nearly always empty.
+        // Signal by signal only when any is blocked: the set is nearly always
+        // empty. Only its first bytes, signals 1 to 64 on every host, are
+        // compared: they are what the kernel gives, and the C library fills
+        // the rest of its larger set from bytes that nobody wrote.
         sigset_t empty;
         sigemptyset(&empty);
-        if (std::memcmp(&replaced.sa_mask, &empty, sizeof empty) != 0) {
+        static_assert(sizeof empty >= highest_mask_signal / 8);
+        if (std::memcmp(&replaced.sa_mask, &empty, highest_mask_signal / 8) != 0) {
             for (int i = 1; i <= highest_mask_signal; ++i) {
                 if (sigismember(&replaced.sa_mask, i) == 1) previous->mask |= std::uint64_t{1} << (i - 1);
             }
