@@ -268,6 +268,24 @@ TEST(Real6DataTool, EncodeReadsEachLineAsItsFormSays) {
     EXPECT_EQ(host.exit_status, 0) << host.errors;
 }
 
+// Beyond the double's range a number is too large or too small by its
+// decimal order alone, the digits before the point, the zeros after it
+// and the exponent: too large is an overflow, too small a zero.
+TEST(Real6DataTool, EncodeTellsNumbersBeyondTheDoubleRangeApart) {
+    const std::string zeros(700, '0');
+    // 1E-401, 1E-400 and -1.5E-999, each with a positive order somewhere.
+    const ProgramRun small =
+        run_tool({"encode", "--from", "double"}, "0." + zeros + "1e300\n1e-400\n-15" + zeros + "e-1700\n");
+    EXPECT_EQ(hex_lines(small.output), hex_lines(std::string(18, '\0')));
+    EXPECT_EQ(small.exit_status, 0) << small.errors;
+    // 1E310, 5E309 and -1.2E309, each with a negative order somewhere.
+    for (const std::string& large : {"1" + zeros + "e-390", std::string("0.5e310"), "-0." + zeros + "12e1010"}) {
+        const ProgramRun run = run_tool({"encode", "--from", "double"}, large + "\n");
+        EXPECT_NE(run.errors.find("' lies beyond the largest Real6, about 1.7E38\n"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
 // Each fault: what was written before it, the message that names its
 // place, and status 1, or 2 for a mistake in the arguments. Messages that
 // carry the system's words for an error are checked up to them.
@@ -466,9 +484,12 @@ TEST(Real6DataTool, EncodeDoesNotCountTheLineEnd) {
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.exit_status, 0);
     }
-    const ProgramRun longer = run_tool({"encode"}, "1\n" + line + " \r\n");
-    EXPECT_EQ(longer.errors, "real6 encode: standard input: line 2 is longer than 4096 bytes\n");
-    EXPECT_EQ(longer.exit_status, 1);
+    // One byte more, and a line too long for the buffer to hold its LF.
+    for (const std::string& longer : {line + " \r\n", std::string(100000, '1') + "\n"}) {
+        const ProgramRun run = run_tool({"encode"}, "1\n" + longer);
+        EXPECT_EQ(run.errors, "real6 encode: standard input: line 2 is longer than 4096 bytes\n");
+        EXPECT_EQ(run.exit_status, 1);
+    }
 }
 
 // Output beyond the file-size limit is a failed write, not death by
@@ -550,6 +571,16 @@ TEST(Real6DataTool, StreamFaults) {
         }
         EXPECT_EQ(run.exit_status, c.status);
     }
+}
+
+// A file that opens and then fails to read: a folder, on a system whose
+// C library opens one for reading.
+TEST(Real6DataTool, AFileThatFailsToReadIsNamed) {
+    if (windows_programs()) GTEST_SKIP() << "Windows does not open a folder as a file";
+    const ProgramRun run = run_tool({"decode", "."});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "real6 decode: .: read failed: Is a directory (error 21)\n");
+    EXPECT_EQ(run.exit_status, 1);
 }
 
 // Binary data is not written to a terminal.
