@@ -2,7 +2,7 @@
 // fields taken out byte by byte, a sum in a 48-bit window normalised one
 // place at a time, the whole 80-bit product in a wide integer of its own,
 // the quotient by long division one bit at a time. Nothing here is taken
-// from the run time's working form (real6_value.h), which reaches the same
+// from the run time's working form (real6.h and detail/), which reaches the same
 // bits by other means (masks in place of branches, one shift to normalise,
 // the product's leading bits alone, the quotient in two steps), so a test
 // that compares the two on tens of millions of pairs finds a fault in
