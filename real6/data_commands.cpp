@@ -58,31 +58,46 @@ int usage_error(std::string_view command, std::string_view before, std::string_v
     return end_usage_error();
 }
 
+// What both commands share: the input named by the one operand, or
+// standard input for none or "-".
+struct CommandInput {
+    const char* path;  // null for standard input
+    bool given;        // the operand has been seen
+};
+
+bool take_operand(std::string_view command, const char* argument, CommandInput& input, int& status) {
+    if (input.given) {
+        status = usage_error(command, "a second file ", argument, " is not taken");
+        return false;
+    }
+    input.given = true;
+    if (std::string_view(argument) != "-") input.path = argument;
+    return true;
+}
+
 // The arguments after the command's name, one at a time: an option with
-// its value, as --name=value or as --name and the next argument, or an
-// operand. "--" ends the options, so that every argument after it is an
-// operand; "-" is an operand, standard input.
+// its value, as --name=value or as --name and the next argument; an
+// operand on the way is taken as the input. "--" ends the options, so
+// that every argument after it is an operand; "-" is one, standard input.
 struct ArgumentScan {
+    std::string_view command;
+    std::span<const std::string_view> names;  // the command's options, each of which takes a value
     int count;
     char** arguments;
     int next;
     bool options_ended;
+    CommandInput input;
+    int status;  // status_usage after a usage error, whose message is written
 };
 
-struct Argument {
-    const char* operand;  // null for an option
+struct Option {
     std::string_view name;
     std::string_view value;
 };
 
-enum class Scanned : std::uint8_t { argument, end, usage_error };
-
-// `names` are the command's options, each of which takes a value. On a
-// usage error the message is written and `status` set.
-Scanned next_argument(std::string_view command, std::span<const std::string_view> names, ArgumentScan& scan,
-                      Argument& argument, int& status) {
-    for (;;) {
-        if (scan.next == scan.count) return Scanned::end;
+// False at the end of the arguments, and after a usage error.
+bool next_option(ArgumentScan& scan, Option& option) {
+    while (scan.next < scan.count) {
         const char* const text = scan.arguments[scan.next++];
         const std::string_view word = text;
         if (!scan.options_ended && word == "--") {
@@ -90,32 +105,33 @@ Scanned next_argument(std::string_view command, std::span<const std::string_view
             continue;
         }
         if (scan.options_ended || word.size() < 2 || word[0] != '-') {
-            argument = {text, {}, {}};
-            return Scanned::argument;
+            if (!take_operand(scan.command, text, scan.input, scan.status)) return false;
+            continue;
         }
         const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string_view::npos;
         const std::string_view name = word.substr(0, equals);
         bool known = false;
-        for (const std::string_view option : names) known = known || option == name;
+        for (const std::string_view candidate : scan.names) known = known || candidate == name;
         if (!known) {
-            status = usage_error(command, "unknown option ", name, "");
-            return Scanned::usage_error;
+            scan.status = usage_error(scan.command, "unknown option ", name, "");
+            return false;
         }
         if (equals != std::string_view::npos) {
-            argument = {nullptr, name, word.substr(equals + 1)};
-            return Scanned::argument;
+            option = {name, word.substr(equals + 1)};
+            return true;
         }
         if (scan.next == scan.count) {
-            status = usage_error(command, "", name, " needs a value");
-            return Scanned::usage_error;
+            scan.status = usage_error(scan.command, "", name, " needs a value");
+            return false;
         }
-        argument = {nullptr, name, scan.arguments[scan.next++]};
-        return Scanned::argument;
+        option = {name, scan.arguments[scan.next++]};
+        return true;
     }
+    return false;
 }
 
 // An offset or a count from 0, or a stride from 1, up to largest_number.
-bool read_layout_number(std::string_view command, const Argument& option, std::uint64_t lowest, std::uint64_t& n,
+bool read_layout_number(std::string_view command, const Option& option, std::uint64_t lowest, std::uint64_t& n,
                         int& status) {
     const DecimalNumber number = read_decimal(option.value, largest_number);
     if (number.status == DecimalRead::read && number.value >= lowest) {
@@ -133,23 +149,6 @@ bool read_layout_number(std::string_view command, const Argument& option, std::u
     }
     status = end_usage_error();
     return false;
-}
-
-// What both commands share: the input named by the one operand, or
-// standard input for none or "-".
-struct CommandInput {
-    const char* path;  // null for standard input
-    bool given;        // the operand has been seen
-};
-
-bool take_operand(std::string_view command, const char* argument, CommandInput& input, int& status) {
-    if (input.given) {
-        status = usage_error(command, "a second file ", argument, " is not taken");
-        return false;
-    }
-    input.given = true;
-    if (std::string_view(argument) != "-") input.path = argument;
-    return true;
 }
 
 // Opens the input; on failure says so and sets the status.
@@ -192,20 +191,12 @@ int decode(int argument_count, char** arguments) {
     constexpr std::string_view command = "decode";
     DecodeOptions options{0, sizeof(Real6), UINT64_MAX, ValueText::text, widest_exponent_form};
     bool decimals_given = false;
-    CommandInput input{nullptr, false};
-    int status = status_done;
-
     constexpr std::string_view names[] = {"--offset", "--stride", "--count", "--as", "--decimals"};
-    ArgumentScan scan{argument_count, arguments, 1, false};
-    Argument argument{};
-    Scanned scanned = Scanned::end;
-    while ((scanned = next_argument(command, names, scan, argument, status)) == Scanned::argument) {
-        if (argument.operand != nullptr) {
-            if (!take_operand(command, argument.operand, input, status)) return status;
-            continue;
-        }
-        const std::string_view word = argument.name;
-        const std::string_view value = argument.value;
+    ArgumentScan scan{command, names, argument_count, arguments, 1, false, {nullptr, false}, status_done};
+    Option option{};
+    while (next_option(scan, option)) {
+        const std::string_view word = option.name;
+        const std::string_view value = option.value;
         if (word == "--as") {
             if (value == "text") {
                 options.form = ValueText::text;
@@ -226,10 +217,12 @@ int decode(int argument_count, char** arguments) {
         } else {
             const bool stride = word == "--stride";
             std::uint64_t& n = word == "--offset" ? options.offset : stride ? options.stride : options.count;
-            if (!read_layout_number(command, argument, stride ? 1 : 0, n, status)) return status;
+            if (!read_layout_number(command, option, stride ? 1 : 0, n, scan.status)) return scan.status;
         }
     }
-    if (scanned == Scanned::usage_error) return status;
+    if (scan.status != status_done) return scan.status;
+    const CommandInput& input = scan.input;
+    int status = status_done;
     if (decimals_given && options.form != ValueText::text) {
         return usage_error(command, "", "--decimals", " goes with --as text only");
     }
@@ -257,19 +250,11 @@ int decode(int argument_count, char** arguments) {
 int encode(int argument_count, char** arguments) {
     constexpr std::string_view command = "encode";
     NumberText form = NumberText::text;
-    CommandInput input{nullptr, false};
-    int status = status_done;
-
     constexpr std::string_view names[] = {"--from"};
-    ArgumentScan scan{argument_count, arguments, 1, false};
-    Argument argument{};
-    Scanned scanned = Scanned::end;
-    while ((scanned = next_argument(command, names, scan, argument, status)) == Scanned::argument) {
-        if (argument.operand != nullptr) {
-            if (!take_operand(command, argument.operand, input, status)) return status;
-            continue;
-        }
-        const std::string_view value = argument.value;
+    ArgumentScan scan{command, names, argument_count, arguments, 1, false, {nullptr, false}, status_done};
+    Option option{};
+    while (next_option(scan, option)) {
+        const std::string_view value = option.value;
         if (value == "text") {
             form = NumberText::text;
         } else if (value == "double") {
@@ -278,7 +263,9 @@ int encode(int argument_count, char** arguments) {
             return usage_error(command, "--from takes text or double, not ", value, "");
         }
     }
-    if (scanned == Scanned::usage_error) return status;
+    if (scan.status != status_done) return scan.status;
+    const CommandInput& input = scan.input;
+    int status = status_done;
     if (standard_output_is_terminal()) {
         begin_message(command);
         say("standard output is a terminal, and encode writes binary data: send it to a file or a pipe");
