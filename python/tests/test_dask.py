@@ -30,7 +30,7 @@ def test_a_folder_of_record_files_on_a_local_cluster(tmp_path, monkeypatch):
         paths.append(str(path))
     # The workers import this module to run prices_of.
     monkeypatch.setenv("PYTHONPATH", os.pathsep.join([os.path.dirname(__file__), os.environ.get("PYTHONPATH", "")]))
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None,
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0",
                                   silence_logs=logging.ERROR) as cluster, distributed.Client(cluster) as client:
         blocks = client.gather(client.map(prices_of, paths))
         workers = client.run(os.getpid)
