@@ -320,32 +320,40 @@ def test_the_stubs_and_the_help_cover_every_name():
             assert signature in text and summary in text
 
 
-def test_the_conversions_let_other_threads_run():
-    # While to_double and from_double convert ten million values in one
-    # thread, this one goes on running Python code: it is never held up for
-    # as long as a call takes, as it would be if the call kept the GIL.
+def released_work():
     values = canonical_values(10_000_000, 10)
     numbers = real6.to_double(values)
-    calls = []
+    texts = real6.format(values[:1_000_000])
+    return [("to_double", lambda: real6.to_double(values)), ("from_double", lambda: real6.from_double(numbers)),
+            ("format", lambda: real6.format(values[:1_000_000])), ("parse", lambda: real6.parse(texts))]
 
-    def convert():
-        for _ in range(3):
-            for work in (lambda: real6.to_double(values), lambda: real6.from_double(numbers)):
-                start = time.perf_counter()
-                work()
-                calls.append(time.perf_counter() - start)
 
+def test_the_conversions_let_other_threads_run():
+    # While a conversion runs in one thread, this one goes on running
+    # Python code, as it could not if the conversion kept the GIL: the
+    # share of the worker's life in which this thread ran is the sum of
+    # the gaps between its samples shorter than a millisecond.
     interval = sys.getswitchinterval()
     sys.setswitchinterval(0.0005)
     try:
-        worker = threading.Thread(target=convert)
-        samples = []
-        worker.start()
-        while worker.is_alive():
-            samples.append(time.perf_counter())
-        worker.join()
+        for name, work in released_work():
+            calls = []
+
+            def convert():
+                for _ in range(3):
+                    start = time.perf_counter()
+                    work()
+                    calls.append(time.perf_counter() - start)
+
+            worker = threading.Thread(target=convert)
+            samples = []
+            worker.start()
+            while worker.is_alive():
+                samples.append(time.perf_counter())
+            worker.join()
+            gaps = numpy.diff(samples)
+            share = gaps[gaps < 0.001].sum() / (samples[-1] - samples[0])
+            assert min(calls) > 0.01, name
+            assert share > 0.5, name
     finally:
         sys.setswitchinterval(interval)
-    longest_wait = max(numpy.diff(samples))
-    assert min(calls) > 0.01
-    assert longest_wait < min(calls) / 2
