@@ -15,9 +15,9 @@
 #
 # Only where this build's programs run here as they are, and a program of
 # a user's links this build's library as it is: not in a cross build, nor
-# for programs from elsewhere (wine), nor in a sanitizer build, whose
-# library wants the sanitizers' run time linked too.
-if(CMAKE_CROSSCOMPILING OR PROGRAM_DIR OR SANITIZERS)
+# for programs from elsewhere (wine), nor in a sanitizer or coverage build,
+# whose library wants the sanitizers' or gcov's run time linked too.
+if(CMAKE_CROSSCOMPILING OR PROGRAM_DIR OR SANITIZERS OR COVERAGE)
     return()
 endif()
 
