@@ -12,6 +12,10 @@
 namespace {
 
 TEST(DivideFaultProgram, EndsWithError200AtTheFaultingDivision) {
+#ifndef DIVIDE_FAULT_PROBE
+    GTEST_SKIP() << "no probe for this processor: its faulting division is an x86 instruction (and aarch64's "
+                    "divide never traps: a zero divisor gives 0)";
+#else
     const ProgramRun run = run_with_pipes(DIVIDE_FAULT_PROBE, "");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, 200);
@@ -22,6 +26,7 @@ TEST(DivideFaultProgram, EndsWithError200AtTheFaultingDivision) {
     const std::string located = locate_error(std::string(DIVIDE_FAULT_PROBE) + " " + report.location).printed;
     const std::string expected = "divide_fault_probe.cpp:" + std::to_string(source_line_number(probe, "// the fault"));
     EXPECT_NE(located.find(expected), std::string::npos) << located;
+#endif
 }
 
 TEST(DivideFaultProgram, ASignalFromOutsideEndsTheProgramByItsDefault) {

@@ -77,7 +77,21 @@ pid_t start_program(const Launch& launch) {
     // The emulator's command, then the runner, then the program: the first
     // of them is looked up on PATH.
     std::vector<char*> argv;
+    const bool traced = !launch.trace_file.empty();
+    std::string strace = "strace";
+    std::string trace_option = "-o";
+    std::string no_signals[] = {"-e", "signal=none"};
+    std::string emulator_trace[] = {"-D", launch.trace_file, "-strace"};
+    if (traced && !emulator_in_use) {
+        argv.push_back(strace.data());
+        argv.push_back(trace_option.data());
+        argv.push_back(const_cast<char*>(launch.trace_file.c_str()));
+        for (std::string& item : no_signals) argv.push_back(item.data());
+    }
     for (const char* const* item = program_emulator; *item != nullptr; ++item) argv.push_back(const_cast<char*>(*item));
+    if (traced && emulator_in_use) {
+        for (std::string& item : emulator_trace) argv.push_back(item.data());
+    }
     if (runner_in_use) argv.push_back(const_cast<char*>(program_runner));
     const bool through_launcher = !argv.empty();
     argv.push_back(const_cast<char*>(launch.program.c_str()));

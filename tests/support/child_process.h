@@ -60,6 +60,10 @@ struct Launch {
     int terminal = -1;
     long file_size_limit = -1;       // bytes; -1 leaves the limit alone
     bool interrupt_ignored = false;  // SIGINT ignored from the start, as for a background job
+    // When set, the program's own system calls are logged to this file: by
+    // strace for a native program, by the emulator's own trace (qemu-user's
+    // -strace) under an emulator, one call a line in that tool's form.
+    std::string trace_file;
 };
 
 // Starts the program, through the emulator or the runner the build names,

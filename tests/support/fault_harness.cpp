@@ -18,8 +18,18 @@ bool waiting_in(pid_t child, WaitingIn call) {
     long number = -1;
     std::string descriptor;
     if (!(status >> number >> descriptor)) return false;
-    if (call == WaitingIn::read) return number == SYS_read && descriptor == "0x0";
-    if (call == WaitingIn::write) return number == SYS_write && descriptor == "0x1";
+    long read_number = SYS_read;
+    long write_number = SYS_write;
+#ifdef EMULATOR_HOST_CALL_READ
+    // Under qemu-user the task that waits is the emulator, in the host's
+    // own call, which it makes for the program's.
+    if (program_host() == ProgramHost::emulator) {
+        read_number = EMULATOR_HOST_CALL_READ;
+        write_number = EMULATOR_HOST_CALL_WRITE;
+    }
+#endif
+    if (call == WaitingIn::read) return number == read_number && descriptor == "0x0";
+    if (call == WaitingIn::write) return number == write_number && descriptor == "0x1";
     return false;
 }
 

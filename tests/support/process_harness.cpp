@@ -89,12 +89,16 @@ const char* skip_reason(Needs what) {
         return nullptr;
     case Needs::native_calls:
         if (host == ProgramHost::runner)
-            return "watches the native program's system calls, and under wine the calls are wine's own";
-        if (host == ProgramHost::emulator) {
-            return "watches the native program's system calls, and under an emulator they are the emulator's, in the "
-                   "host's "
-                   "numbering";
-        }
+            return "watches the call the native program waits in, and under wine the calls are wine's own";
+#ifndef EMULATOR_HOST_CALL_READ
+        if (host == ProgramHost::emulator)
+            return "watches the call the program waits in, and under an emulator that is the emulator's, in the "
+                   "numbering of a host this build does not know";
+#endif
+        return nullptr;
+    case Needs::traced_calls:
+        if (host == ProgramHost::runner)
+            return "logs the native program's system calls, and under wine the calls are wine's own";
         return nullptr;
     }
     return nullptr;
@@ -111,6 +115,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     launch.program = std::string(program);
     launch.arguments = options.arguments;
     launch.file_size_limit = options.file_size_limit;
+    launch.trace_file = options.trace_file;
     ChildStreams streams;
     switch (options.input_kind) {
     case InputKind::pipe: {

@@ -24,7 +24,8 @@ enum class Needs {
     real_console,     // its exact bytes at a pseudo-terminal
     file_size_limit,  // a file-size limit set on the program
     linux_process,    // a Linux process fed directly, its memory use read from Linux
-    native_calls,     // its own system calls seen from outside (strace, /proc/PID/syscall)
+    native_calls,     // the system call it waits in, seen from outside (/proc/PID/syscall)
+    traced_calls,     // its own system calls logged (RunOptions::trace_file)
 };
 
 // Why a test that needs `what` cannot run here, with the programs started
@@ -53,6 +54,7 @@ struct RunOptions {
     int interrupt_signal = SIGINT;  // what interrupt_after_ms sends
     std::vector<std::string> arguments;
     bool capture_errors = false;  // standard error into ProgramRun::errors, not the test's own
+    std::string trace_file;       // the program's system calls logged here (Launch::trace_file)
 };
 
 // Feeds `input` (all of it, then end of input) and waits for the end,
