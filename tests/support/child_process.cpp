@@ -53,6 +53,26 @@ ProgramHost program_host() {
     return emulator_in_use ? ProgramHost::emulator : ProgramHost::native;
 }
 
+bool ConsoleEscapes::take(char byte) {
+    if (sequence_.empty() && byte != '\x1b') return false;
+    sequence_ += byte;
+    const std::size_t length = sequence_.size();
+    const bool ended = (length == 2 && sequence_[1] != '[' && sequence_[1] != ']') ||
+                       (length > 2 && sequence_[1] == '[' && byte >= 0x40 && byte <= 0x7E) ||
+                       (length > 2 && sequence_[1] == ']' && byte == '\a');
+    if (ended) sequence_.clear();
+    return true;
+}
+
+std::string without_console_escapes(std::string_view bytes) {
+    ConsoleEscapes escapes;
+    std::string text;
+    for (const char byte : bytes) {
+        if (!escapes.take(byte)) text += byte;
+    }
+    return text;
+}
+
 Pipe open_pipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe");

@@ -31,6 +31,22 @@ int unread_bytes(int pipe_end);
 enum class ProgramHost { native, emulator, runner };
 ProgramHost program_host();
 
+// The escape sequences that a runner's console (wine's) wraps around what
+// it shows at a terminal, taken out byte by byte, also when a sequence
+// spans two reads: ESC and one byte, ESC [ up to its final byte (0x40 to
+// 0x7E), or ESC ] up to BEL.
+class ConsoleEscapes {
+public:
+    // True when `byte` belongs to an escape sequence.
+    bool take(char byte);
+
+private:
+    std::string sequence_;
+};
+
+// `bytes` without the escape sequences.
+std::string without_console_escapes(std::string_view bytes);
+
 // A pipe whose two ends are closed in the child when it starts the
 // program, so that only the descriptors handed to it stay open there.
 struct Pipe {

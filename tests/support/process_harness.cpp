@@ -28,6 +28,8 @@ constexpr int launcher_start_ms = 4000;
 // that it starts for the purpose; the input stays open this long after the
 // signal so that the break, not the end of input, is what the program meets.
 constexpr int launcher_break_ms = 1000;
+// How long a runner's console may take to come up, and to echo a typed line.
+constexpr int console_echo_wait_ms = 15000;
 
 std::string temporary_file(std::string_view contents) {
     char name[] = "/tmp/harness-XXXXXX";
@@ -71,13 +73,13 @@ bool windows_programs() { return std::string_view(PROGRAM_SUFFIX) == ".exe"; }
 const char* skip_reason(Needs what) {
     const ProgramHost host = program_host();
     switch (what) {
-    case Needs::real_console:
+    case Needs::linux_terminal:
         // At a pseudo-terminal wine puts a console of its own between the
-        // program and the terminal, which echoes the typed lines and adds
-        // escape sequences of its own: the exact bytes these cases compare
-        // are not the program's.
+        // program and the terminal, which reads the keys as a Windows
+        // console does.
         if (host == ProgramHost::runner)
-            return "needs a real console: wine's console emulation adds echo and escape sequences";
+            return "Ctrl-D ends the input at a Linux terminal; wine's console takes it as a key (a console's "
+                   "end of input is Ctrl-Z then Enter)";
         return nullptr;
     case Needs::file_size_limit:
         if (host == ProgramHost::runner)
@@ -213,6 +215,7 @@ TerminalSession::TerminalSession(std::string_view program, const std::vector<std
     settings.c_cc[VINTR] = 0x03;
     settings.c_cc[VEOF] = 0x04;
     settings.c_cc[VMIN] = 1;
+    settings.c_cc[VSUSP] = 0;  // off, so that Ctrl-Z reaches the program: a console's end-of-input key
     cfsetispeed(&settings, B38400);
     cfsetospeed(&settings, B38400);
     Terminal terminal = open_terminal(settings);
@@ -223,6 +226,21 @@ TerminalSession::TerminalSession(std::string_view program, const std::vector<std
     child_ = start_program(launch);
     close_descriptor(terminal.program_side);
     control_ = terminal.control;
+    if (program_host() != ProgramHost::runner) return;
+    // The runner's console takes the terminal over as it starts, switching
+    // the line mode off to read the keys itself. Keys typed before that
+    // would meet the terminal's own line mode (Enter would reach the console
+    // as LF), so the session waits for it.
+    const auto start = Clock::now();
+    struct termios now {};
+    while (tcgetattr(control_, &now) == 0 && (now.c_lflag & ICANON) != 0 && elapsed_ms(start) < console_echo_wait_ms) {
+        drain(10);
+        ChildEnd end;
+        if (child_ended(child_, end)) {
+            status_ = exit_status_of(end.status);
+            break;
+        }
+    }
 }
 
 TerminalSession::~TerminalSession() {
@@ -233,13 +251,21 @@ TerminalSession::~TerminalSession() {
     close_descriptor(control_);
 }
 
-void TerminalSession::type(std::string_view bytes) const {
+void TerminalSession::type(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(control_, bytes.data() + done, bytes.size() - done);
         if (n < 0) fail("write to terminal");
         done += static_cast<std::size_t>(n);
     }
+    if (program_host() != ProgramHost::runner) return;
+    // The console echoes each line as it is typed, before the program can
+    // read it: wait for the echo, so that it is not taken for output.
+    for (const char byte : bytes) {
+        if (byte == '\r') ++echoed_line_ends_due_;
+    }
+    const auto start = Clock::now();
+    while (echoed_line_ends_due_ > 0 && elapsed_ms(start) < console_echo_wait_ms) drain(10);
 }
 
 void TerminalSession::drain(int timeout_ms) {
@@ -247,7 +273,23 @@ void TerminalSession::drain(int timeout_ms) {
     if (poll(&fd, 1, timeout_ms) <= 0) return;
     char block[4096];
     const ssize_t n = read(control_, block, sizeof block);
-    if (n > 0) output_.append(block, static_cast<std::size_t>(n));
+    if (n > 0) take(std::string_view(block, static_cast<std::size_t>(n)));
+}
+
+void TerminalSession::take(std::string_view bytes) {
+    if (program_host() != ProgramHost::runner) {
+        output_.append(bytes);
+        return;
+    }
+    for (const char byte : bytes) {
+        if (escapes_.take(byte)) continue;
+        if (echoed_line_ends_due_ > 0) {
+            // The echo ends with the typed line's CR LF.
+            if (byte == '\n') --echoed_line_ends_due_;
+            continue;
+        }
+        output_ += byte;
+    }
 }
 
 std::string TerminalSession::read_until(std::string_view wanted, int timeout_ms) {
