@@ -16,10 +16,11 @@ constexpr long call_write = 64;
 constexpr long call_ppoll = 73;
 constexpr long call_fstat = 80;
 constexpr long call_exit_group = 94;
-constexpr long call_kill = 129;
+constexpr long call_thread_kill = 131;  // tgkill
 constexpr long call_signal_action = 134;
 constexpr long call_signal_mask = 135;
 constexpr long call_process_id = 172;
+constexpr long call_thread_id = 178;       // gettid
 constexpr long call_resource_limit = 261;  // prlimit64
 
 // The kernel's generic file status record: 128 bytes, the mode at 16.

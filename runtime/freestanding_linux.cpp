@@ -108,7 +108,12 @@ long system_unblock_signal(int signal) {
     return raw_call(call_signal_mask, unblock, address_of(&set), 0, static_cast<long>(signal_set_bytes));
 }
 
-long system_raise(int signal) { return raw_call(call_kill, raw_call(call_process_id), signal); }
+// To the calling thread, as the C library's raise sends it. Sent to the
+// whole process (kill) from the divide fault's handler, under qemu-user
+// the signal ended about a third of the runs with SIGSEGV instead.
+long system_raise(int signal) {
+    return raw_call(call_thread_kill, raw_call(call_process_id), raw_call(call_thread_id), signal);
+}
 
 long system_wait_for_output(int handle, int timeout_ms) {
     PollEntry stream{handle, poll_output, 0};

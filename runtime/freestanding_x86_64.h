@@ -16,8 +16,9 @@ constexpr long call_signal_action = 13;
 constexpr long call_signal_mask = 14;
 constexpr long call_ioctl = 16;
 constexpr long call_process_id = 39;
-constexpr long call_kill = 62;
+constexpr long call_thread_id = 186;  // gettid
 constexpr long call_exit_group = 231;
+constexpr long call_thread_kill = 234;  // tgkill
 constexpr long call_ppoll = 271;
 constexpr long call_resource_limit = 302;  // prlimit64
 
