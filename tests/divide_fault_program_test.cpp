@@ -31,13 +31,19 @@ TEST(DivideFaultProgram, EndsWithError200AtTheFaultingDivision) {
 
 TEST(DivideFaultProgram, ASignalFromOutsideEndsTheProgramByItsDefault) {
     RunOptions options;
-    options.interrupt_after_ms = 300;  // while the program waits for its input
+    options.interrupt_after_ms = 100;  // while the program waits for its input
     options.interrupt_signal = SIGFPE;
-    for (const char* name : {"twothirds", "pairvalue"}) {
-        SCOPED_TRACE(name);
-        const ProgramRun run = run_program(program_path(name), "", options);
-        EXPECT_EQ(run.signal, SIGFPE);
-        EXPECT_EQ(run.output, "");
+    // Several runs each: the handler passes the signal on to the default,
+    // and a way of passing it on that fails now and then shows here. The
+    // blank line read first shows, through an emulator, that the program
+    // runs and has taken the signal over.
+    for (int run_number = 0; run_number < 5; ++run_number) {
+        for (const char* name : {"twothirds", "pairvalue"}) {
+            SCOPED_TRACE(name);
+            const ProgramRun run = run_program(program_path(name), "\r\n", options);
+            EXPECT_EQ(run.signal, SIGFPE);
+            EXPECT_EQ(run.output, "");
+        }
     }
 }
 
