@@ -94,8 +94,9 @@ Terminal open_terminal(const struct termios& settings) {
 }
 
 pid_t start_program(const Launch& launch) {
-    // The emulator's command, then the runner, then the program: the first
-    // of them is looked up on PATH.
+    // strace for a native program that is traced, the emulator's command
+    // (with its own trace), then the runner, then the program: the first of
+    // them is looked up on PATH.
     std::vector<char*> argv;
     const bool traced = !launch.trace_file.empty();
     std::string strace = "strace";
