@@ -14,7 +14,9 @@ passes=${2:-20}
 bench=$build/bench/real6_bench
 profile=$(mktemp)
 trap 'rm -f "$profile"' EXIT
-for kernel in $("$bench" --kernels); do
+kernels=$("$bench" --kernels)
+echo "real6_instructions.sh: $(echo "$kernels" | wc -l) kernels of $passes passes each under callgrind: about a third of a second a kernel on the build machine" >&2
+for kernel in $kernels; do
     valgrind --tool=callgrind --callgrind-out-file="$profile" --collect-atstart=no \
         --toggle-collect='*run_counted*' "$bench" --count="$passes" "$kernel" >/dev/null 2>&1
     count=$(awk '/^(summary|totals):/ { print $2; exit }' "$profile")

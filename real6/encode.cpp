@@ -31,16 +31,6 @@ EncodeInput input;
 
 bool is_separator(std::uint8_t byte) { return byte <= 0x20; }
 
-void quote_token(DataOutcome& outcome, const std::uint8_t* token, std::size_t length) {
-    const std::size_t quoted = length < longest_quote ? length : longest_quote;
-    for (std::size_t i = 0; i < quoted; ++i) {
-        const std::uint8_t byte = token[i];
-        outcome.quote[i] = byte > 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
-    }
-    outcome.quote_length = static_cast<std::uint8_t>(quoted);
-    outcome.quote_cut = length > longest_quote;
-}
-
 // For a decimal number that from_chars has read whole: the power of ten
 // just above its magnitude, 1 for "1.5" and -2 for "0.00123e0", which is
 // all that tells a number beyond the double's range from one below it.
@@ -144,7 +134,7 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         std::size_t length = 0;
         if (line_feed != nullptr) {
             length = static_cast<std::size_t>(line_feed - line);
-        } else if (held - start > longest_number_line) {
+        } else if (held - start > longest_number_line + 1) {  // too long even if a CR comes last
             outcome.fault = DataFault::line_too_long;
             outcome.where = outcome.values + 1;
             break;
@@ -168,20 +158,19 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         } else {
             length = held - start;  // a last line without its LF
         }
-        if (length > longest_number_line) {
+        const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
+        if (length > 0 && line[length - 1] == '\r') --length;
+        if (length > longest_number_line) {  // its line end not counted
             outcome.fault = DataFault::line_too_long;
             outcome.where = outcome.values + 1;
             break;
         }
-
-        const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
-        if (length > 0 && line[length - 1] == '\r') --length;
         Real6 value{};
         outcome.fault =
             form == NumberText::text ? read_text_number(line, length, value) : read_double_number(line, length, value);
         if (outcome.fault != DataFault::none) {
             const Token token = first_token(line, length);
-            quote_token(outcome, line + token.first, token.end - token.first);
+            outcome.quote = quote_word({reinterpret_cast<const char*>(line + token.first), token.end - token.first});
             outcome.where = outcome.values + 1;
             break;
         }

@@ -1,5 +1,6 @@
-// Files through the C library; the terminal check, broken pipes and the
-// words for an error number on POSIX and on Windows.
+// Files through the C library; the terminal check, broken pipes, the
+// file-size limit and the words for an error number on POSIX and on
+// Windows.
 
 #include "tool_system.h"
 
@@ -19,12 +20,14 @@ namespace real6_tool {
 
 namespace {
 
-std::uint16_t error_number(int value) { return static_cast<std::uint16_t>(value); }
+// The C library's errno as the tool's 16-bit error number, or `fallback`
+// where the failed call set none.
+std::uint16_t c_library_error(int fallback) { return static_cast<std::uint16_t>(errno != 0 ? errno : fallback); }
 
 StreamResult read_file(void* origin, std::uint8_t* bytes, std::size_t capacity) {
     auto* const file = static_cast<std::FILE*>(origin);
     const std::size_t count = std::fread(bytes, 1, capacity, file);
-    if (count == 0 && std::ferror(file) != 0) return {0, error_number(errno != 0 ? errno : EIO)};
+    if (count == 0 && std::ferror(file) != 0) return {0, c_library_error(EIO)};
     return {count, 0};
 }
 
@@ -36,7 +39,7 @@ ByteReader open_file_reader(const char* path, std::uint16_t& error) {
     errno = 0;
     std::FILE* const file = std::fopen(path, "rb");
     if (file == nullptr) {
-        error = error_number(errno != 0 ? errno : ENOENT);
+        error = c_library_error(ENOENT);
         return {read_nothing, nullptr};
     }
     error = 0;
@@ -54,7 +57,7 @@ bool standard_output_is_terminal() {
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-void let_broken_pipe_fail_writes() {}  // a write to a closed pipe fails there already
+void let_writes_fail_instead_of_signals() {}  // they fail there already
 
 bool is_broken_pipe(std::uint16_t error) {
     return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
@@ -67,7 +70,10 @@ const char* error_words(std::uint16_t) { return ""; }
 
 bool standard_output_is_terminal() { return isatty(1) != 0; }
 
-void let_broken_pipe_fail_writes() { std::signal(SIGPIPE, SIG_IGN); }
+void let_writes_fail_instead_of_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool is_broken_pipe(std::uint16_t error) { return error == EPIPE; }
 

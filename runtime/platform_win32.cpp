@@ -70,13 +70,11 @@ static_assert(ERROR_WRITE_PROTECT == first_device_error_code && ERROR_GEN_FAILUR
               "the thirteen device conditions");
 static_assert(ERROR_BROKEN_PIPE == win32_broken_pipe && ERROR_OPERATION_ABORTED == win32_operation_aborted);
 
-std::uint16_t error_number(DWORD code) { return win32_error_number(code); }
-
 HANDLE system_handle(std::uint16_t handle) {
     switch (handle) {
-    case 0: return GetStdHandle(STD_INPUT_HANDLE);
-    case 1: return GetStdHandle(STD_OUTPUT_HANDLE);
-    case 2: return GetStdHandle(STD_ERROR_HANDLE);
+    case standard_input_handle: return GetStdHandle(STD_INPUT_HANDLE);
+    case standard_output_handle: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case standard_error_handle: return GetStdHandle(STD_ERROR_HANDLE);
     default: return INVALID_HANDLE_VALUE;
     }
 }
@@ -191,7 +189,7 @@ TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, s
     }
     DWORD taken = 0;
     const BOOL done = WriteFile(system_handle(handle), bytes, count, &taken, nullptr);
-    const std::uint16_t failure = done ? std::uint16_t{0} : error_number(GetLastError());
+    const std::uint16_t failure = done ? std::uint16_t{0} : win32_error_number(GetLastError());
     // Waits for a timer that has fired already: its callback ends the process.
     if (overdue != nullptr) DeleteTimerQueueTimer(nullptr, overdue, INVALID_HANDLE_VALUE);
     if (!on_break_thread) {
@@ -202,7 +200,7 @@ TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, s
 }
 
 std::uint16_t platform_close(std::uint16_t handle) {
-    if (CloseHandle(system_handle(handle)) == 0) return error_number(GetLastError());
+    if (CloseHandle(system_handle(handle)) == 0) return win32_error_number(GetLastError());
     return 0;
 }
 

@@ -3,17 +3,18 @@
 // reads twelve truncated digits off its significand, rounds that digit
 // string and lays it out. Every step that can round is a Real6 operation,
 // so the bits read and the digits written are fixed by the steps alone.
-// The scaling steps are in decimal_words.h.
+// The scaling steps are in decimal_scaling_steps.h.
 
 #include <console_runtime/real_text.h>
 
 #include <console_runtime/errors.h>
 #include <console_runtime/integer_text.h>
-#include "decimal_words.h"
+#include "decimal_scaling_steps.h"
+#include "number_field.h"
 
 namespace console_runtime {
 
-using namespace decimal_detail;
+using namespace detail;
 
 namespace {
 
@@ -53,12 +54,12 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
                 exact = exact * 10 + digit;
             } else {
                 if (!rounding) {
-                    accumulated = value_of_word(exact_word(exact));  // exact: below 2^40
+                    accumulated = RealValue{word_of_integer(exact)};  // exact: below 2^40
                     rounding = true;
                 }
                 const RealValueResult scaled = times_ten_value(accumulated);
                 if (scaled.overflow) return invalid_real;
-                const RealValueResult sum = real_add_status(scaled.value, value_of_word(exact_word(digit)));
+                const RealValueResult sum = real_add_status(scaled.value, RealValue{word_of_integer(digit)});
                 if (sum.overflow) return invalid_real;
                 accumulated = sum.value;
             }
@@ -71,7 +72,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
         }
     }
     if (digit_count == 0 && !point_seen) return invalid_real;
-    if (!rounding) accumulated = value_of_word(exact_word(exact));
+    if (!rounding) accumulated = RealValue{word_of_integer(exact)};
 
     // The exponent: the whole rest of the text is one integer field.
     std::int32_t exponent = 0;
@@ -100,17 +101,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     return {real_store(result.value), true};
 }
 
-Real6 read_real(TextChannel& channel) {
-    const Token token = scan_token(channel, real_token_limit);
-    if (token.length == 0) return real_zero;  // no number is not an error
-    const RealParse parsed = parse_real(token.bytes, token.length);
-    if (!parsed.valid) {
-        // A read failure met while ending the token came first.
-        if (io_result == 0) io_result = error_invalid_number;
-        return real_zero;
-    }
-    return parsed.value;
-}
+Real6 read_real(TextChannel& channel) { return read_number<Real6>(channel, real_token_limit, parse_real); }
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The working form against a frozen, separately written copy of the
-// integer arithmetic (support/real6_integer.h), byte for byte: load and
+// The working form against the arithmetic's rules followed step for step
+// on plain integers (support/real6_integer.h), byte for byte: load and
 // store, every operation over tens of millions of drawn pairs, and, as a
 // long run, a grid of every exponent pair with edge fractions and both
 // signs.
@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include <console_runtime/real6.h>
+#include "long_run.h"
 #include "real6_hex.h"
 #include "real6_integer.h"
 #include "real6_reference.h"
@@ -54,13 +56,11 @@ struct Reached {
     std::uint64_t product_ties = 0;
 };
 
-std::uint64_t significand(Real6 x) { return integer_real6::significand_of(integer_real6::word_of(x)); }
-
 // The exact product lies halfway between two 40-bit values: its bits below
 // the top 40 (39 or 40 of them) are a 1 and zeros.
 bool product_is_tie(Real6 a, Real6 b) {
-    using namespace console_runtime::real6_detail;
-    const Wide product = wide_product(significand(a), significand(b));
+    using namespace console_runtime::detail;
+    const Wide product = wide_product(integer_real6::significand(a), integer_real6::significand(b));
     const int dropped = 39 + static_cast<int>(wide_low_bits(wide_shift_right(product, 79)));  // 2^78 <= product < 2^80
     const std::uint64_t below = wide_low_bits(product) & ((std::uint64_t{1} << dropped) - 1);
     return below == std::uint64_t{1} << (dropped - 1);
@@ -112,7 +112,7 @@ private:
     }
 };
 
-// A zero with other bytes set, as old data may hold.
+// A zero with other bytes set, as a data file that holds six-byte reals may.
 Real6 stray_zero(std::mt19937_64& random) {
     Real6 x = make_real((random() & 1) != 0, 0, random() & fraction_mask);
     if (random() % 4 == 0) x = make_real(true, 0, 0);  // the sign bit alone
@@ -186,7 +186,8 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnDrawnPairs) {
     const std::uint64_t count = setting("REAL6_VALUE_PAIRS", 20000000);
     std::mt19937_64 random(20261222);
     Comparison comparison;
-    for (std::uint64_t i = 0; i < count; ++i) {
+    LongRun progress("drawn pairs against the integer arithmetic", count);
+    for (std::uint64_t i = 0; i < count; progress.done(++i)) {
         const OperandPair pair = draw_pair(random);
         comparison.check(pair.a, pair.b);
     }
@@ -219,6 +220,7 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnTheExhaustiveGrid) {
     };
     Comparison comparison;
     std::uint64_t count = 0;
+    LongRun progress("pairs of the grid", 256 * 256 * std::size(fractions) * std::size(fractions) * 4);
     for (std::uint32_t a_exponent = 0; a_exponent < 256; ++a_exponent) {
         for (std::uint32_t b_exponent = 0; b_exponent < 256; ++b_exponent) {
             for (std::uint64_t a_fraction : fractions) {
@@ -226,7 +228,7 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnTheExhaustiveGrid) {
                     for (int signs = 0; signs < 4; ++signs) {
                         comparison.check(make_real((signs & 1) != 0, a_exponent, a_fraction),
                                          make_real((signs & 2) != 0, b_exponent, b_fraction));
-                        ++count;
+                        progress.done(++count);
                     }
                 }
             }

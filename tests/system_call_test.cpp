@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "child_process.h"
 #include "process_harness.h"
 
@@ -35,9 +37,10 @@ bool tracer_available() {
 // lines read "name(first, ...) = result", qemu's after the process id;
 // strace's first line is the exec that starts the program.
 std::vector<Call> traced_calls(const std::string& program, const std::string& input, OutputKind output) {
-    // Test cases run as parallel processes: each gets a file of its own.
-    const std::string trace_file =
-        testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
+    // Test cases run as parallel processes, and builds side by side: each
+    // process gets a file of its own.
+    const std::string trace_file = testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                   "." + std::to_string(getpid()) + ".trace";
     RunOptions options;
     options.input_kind = InputKind::file;
     options.output_kind = output;

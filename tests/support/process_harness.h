@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ struct RunOptions {
     std::vector<std::string> arguments;
     bool capture_errors = false;  // standard error into ProgramRun::errors, not the test's own
     std::string trace_file;       // the program's system calls logged here (Launch::trace_file)
+    // With the input on a pipe: the offsets where it is cut, each piece
+    // written once the program has read all before it, so that its reads
+    // end there (or sooner).
+    std::vector<std::size_t> input_cuts;
 };
 
 // Feeds `input` (all of it, then end of input) and waits for the end,
