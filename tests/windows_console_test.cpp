@@ -12,12 +12,11 @@
 #include <console_runtime/integer_text.h>
 #include <console_runtime/text_channel.h>
 
+#include "pairvalue.h"
 #include "scripted_channel.h"
 #include "scripted_platform.h"
+#include "twothirds.h"
 #include "win32_console.h"
-
-int twothirds_main();
-int pairvalue_main();
 
 using namespace console_runtime;
 
