@@ -27,19 +27,18 @@ constexpr long call_resource_limit = 261;  // prlimit64
 constexpr std::size_t status_bytes = 128;
 constexpr std::size_t status_mode_at = 16;
 
-// The system call instruction: number in x8, arguments in x0 to x4, the
-// result in x0; the kernel may read or write any memory passed.
-inline long raw_call(long number, long first = 0, long second = 0, long third = 0, long fourth = 0, long fifth = 0) {
+// The system call instruction: number in x8, arguments in x0 to x3, the
+// result in x0; the kernel may read or write any memory passed. No call
+// made here needs a fifth argument.
+inline long raw_call(long number, long first = 0, long second = 0, long third = 0, long fourth = 0) {
     register long call_number asm("x8") = number;
     register long first_argument asm("x0") = first;
     register long second_argument asm("x1") = second;
     register long third_argument asm("x2") = third;
     register long fourth_argument asm("x3") = fourth;
-    register long fifth_argument asm("x4") = fifth;
     asm volatile("svc #0"
                  : "+r"(first_argument)
-                 : "r"(call_number), "r"(second_argument), "r"(third_argument), "r"(fourth_argument),
-                   "r"(fifth_argument)
+                 : "r"(call_number), "r"(second_argument), "r"(third_argument), "r"(fourth_argument)
                  : "memory");
     return first_argument;
 }

@@ -116,9 +116,11 @@ long system_raise(int signal) {
 }
 
 long system_wait_for_output(int handle, int timeout_ms) {
+    // ppoll, which every architecture has (aarch64 no poll): with no signal
+    // mask, whose size, the fifth argument, is then not read.
     PollEntry stream{handle, poll_output, 0};
     const TimeSpan timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    return raw_call(call_ppoll, address_of(&stream), 1, address_of(&timeout), 0, static_cast<long>(signal_set_bytes));
+    return raw_call(call_ppoll, address_of(&stream), 1, address_of(&timeout), 0);
 }
 
 std::uint64_t system_stack_limit() {

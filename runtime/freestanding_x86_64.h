@@ -27,15 +27,14 @@ constexpr std::size_t status_bytes = 144;
 constexpr std::size_t status_mode_at = 24;
 
 // The system call instruction: number in rax, arguments in rdi, rsi, rdx,
-// r10, r8; the kernel uses rcx and r11 and may read or write any memory
-// passed.
-inline long raw_call(long number, long first = 0, long second = 0, long third = 0, long fourth = 0, long fifth = 0) {
+// r10; the kernel uses rcx and r11 and may read or write any memory passed.
+// No call made here needs a fifth argument.
+inline long raw_call(long number, long first = 0, long second = 0, long third = 0, long fourth = 0) {
     long result = 0;
     register long fourth_argument asm("r10") = fourth;
-    register long fifth_argument asm("r8") = fifth;
     asm volatile("syscall"
                  : "=a"(result)
-                 : "a"(number), "D"(first), "S"(second), "d"(third), "r"(fourth_argument), "r"(fifth_argument)
+                 : "a"(number), "D"(first), "S"(second), "d"(third), "r"(fourth_argument)
                  : "rcx", "r11", "memory");
     return result;
 }
