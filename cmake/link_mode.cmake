@@ -10,11 +10,21 @@
 # library that users link, on the C library; statically by default, since a
 # static program starts without the dynamic loader's work.
 include(CheckCXXSourceCompiles)
-check_cxx_source_compiles([[
-#if !defined(__linux__) || !defined(__x86_64__)
-#error the freestanding layer is written for x86-64 Linux
+set(FREESTANDING_ARCHITECTURE "")
+foreach(architecture x86_64 aarch64)
+    check_cxx_source_compiles("
+#if !defined(__linux__) || !defined(__${architecture}__)
+#error the freestanding layer is not for this host
 #endif
-int main() { return 0; }]] FREESTANDING_LAYER_AVAILABLE)
+int main() { return 0; }" FREESTANDING_LAYER_FOR_${architecture})
+    if(FREESTANDING_LAYER_FOR_${architecture})
+        set(FREESTANDING_ARCHITECTURE ${architecture})
+    endif()
+endforeach()
+set(FREESTANDING_LAYER_AVAILABLE OFF)
+if(FREESTANDING_ARCHITECTURE)
+    set(FREESTANDING_LAYER_AVAILABLE ON)
+endif()
 set(freestanding_default OFF)
 if(FREESTANDING_LAYER_AVAILABLE AND NOT SANITIZERS AND NOT FUZZING)
     set(freestanding_default ON)
@@ -22,7 +32,7 @@ endif()
 option(FREESTANDING_PROGRAMS "Link the programs with no C library, on the run time's own start and system calls"
        ${freestanding_default})
 if(FREESTANDING_PROGRAMS AND NOT freestanding_default)
-    message(FATAL_ERROR "FREESTANDING_PROGRAMS needs the freestanding layer (x86-64 Linux) and no sanitizer or fuzzing")
+    message(FATAL_ERROR "FREESTANDING_PROGRAMS needs the freestanding layer (x86-64 or aarch64 Linux) and no sanitizer or fuzzing")
 endif()
 
 # What the code of a freestanding program is compiled with, its own and the

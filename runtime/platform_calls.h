@@ -1,7 +1,7 @@
 // The Linux system calls that platform_linux.cpp makes, and nothing more.
 // Two files provide them: platform_calls_glibc.cpp through the C library's
 // wrappers, for every build that links a C library (tests, tools,
-// sanitizers, fuzzing), and freestanding_x86_64.cpp with the run time's
+// sanitizers, fuzzing), and freestanding_linux.cpp with the run time's
 // own system calls, for programs that link no C library at all. The
 // platform logic above them is the same in both.
 //

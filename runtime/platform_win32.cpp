@@ -2,6 +2,7 @@
 // system headers, makes system calls or looks at GetLastError.
 
 #include "platform.h"
+#include "win32_console.h"
 #include "win32_error.h"
 
 #include <console_runtime/errors.h>
@@ -61,16 +62,13 @@ SavedHandling saved{};
 std::atomic<bool> events_taken{false};
 bool control_handler_added = false;
 
-// A console read that the break cut short comes back empty (or aborted)
-// before the handler thread may have run. It is given this long to
-// arrive before the empty read counts as the end of input.
-constexpr DWORD console_break_grace_ms = 500;
 constexpr DWORD poll_interval_ms = 5;
 
 constexpr DWORD write_after_break_wait_ms = 100;
 
 static_assert(ERROR_WRITE_PROTECT == first_device_error_code && ERROR_GEN_FAILURE == last_device_error_code,
               "the thirteen device conditions");
+static_assert(ERROR_BROKEN_PIPE == win32_broken_pipe && ERROR_OPERATION_ABORTED == win32_operation_aborted);
 
 HANDLE system_handle(std::uint16_t handle) {
     switch (handle) {
@@ -171,14 +169,12 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
     const BOOL done = ReadFile(stream, bytes, capacity, &received, nullptr);
     const DWORD failure = done ? ERROR_SUCCESS : GetLastError();
     leave_call();
-    if (received == 0 && (done || failure == ERROR_OPERATION_ABORTED) && is_console(stream)) {
-        wait_for_console_break();
-    }
+    // Whether the stream is a console matters only for a read that
+    // delivered nothing, and is asked only then.
+    const Win32Read read{done != 0, received, failure, received == 0 && is_console(stream)};
+    if (win32_read_awaits_break(read)) wait_for_console_break();
     act_on_break();
-    // The writer of a pipe has closed its end: that is how a pipe ends.
-    if (!done && failure == ERROR_BROKEN_PIPE) return {0, 0};
-    if (!done) return {0, win32_error_number(failure)};
-    return {static_cast<std::uint16_t>(received), 0};
+    return win32_read_result(read);
 }
 
 TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count) {

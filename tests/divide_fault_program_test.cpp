@@ -12,6 +12,10 @@
 namespace {
 
 TEST(DivideFaultProgram, EndsWithError200AtTheFaultingDivision) {
+#ifndef DIVIDE_FAULT_PROBE
+    GTEST_SKIP() << "no probe for this processor: its faulting division is an x86 instruction (and aarch64's "
+                    "divide never traps: a zero divisor gives 0)";
+#else
     const ProgramRun run = run_with_pipes(DIVIDE_FAULT_PROBE, "");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, 200);
@@ -22,17 +26,24 @@ TEST(DivideFaultProgram, EndsWithError200AtTheFaultingDivision) {
     const std::string located = locate_error(std::string(DIVIDE_FAULT_PROBE) + " " + report.location).printed;
     const std::string expected = "divide_fault_probe.cpp:" + std::to_string(source_line_number(probe, "// the fault"));
     EXPECT_NE(located.find(expected), std::string::npos) << located;
+#endif
 }
 
 TEST(DivideFaultProgram, ASignalFromOutsideEndsTheProgramByItsDefault) {
     RunOptions options;
-    options.interrupt_after_ms = 300;  // while the program waits for its input
+    options.interrupt_after_ms = 100;  // while the program waits for its input
     options.interrupt_signal = SIGFPE;
-    for (const char* name : {"twothirds", "pairvalue"}) {
-        SCOPED_TRACE(name);
-        const ProgramRun run = run_program(program_path(name), "", options);
-        EXPECT_EQ(run.signal, SIGFPE);
-        EXPECT_EQ(run.output, "");
+    // Several runs each: the handler passes the signal on to the default,
+    // and a way of passing it on that fails now and then shows here. The
+    // blank line read first shows, through an emulator, that the program
+    // runs and has taken the signal over.
+    for (int run_number = 0; run_number < 5; ++run_number) {
+        for (const char* name : {"twothirds", "pairvalue"}) {
+            SCOPED_TRACE(name);
+            const ProgramRun run = run_program(program_path(name), "\r\n", options);
+            EXPECT_EQ(run.signal, SIGFPE);
+            EXPECT_EQ(run.output, "");
+        }
     }
 }
 

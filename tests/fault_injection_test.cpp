@@ -275,9 +275,15 @@ struct BreakCase {
 // dropped, nothing is written twice, and the run ends with 255 also when
 // it was ending already. The output is held unread for two seconds after
 // the break, so a program still waiting on it would be seen.
+//
+// The break is aimed at the call the program waits in, which /proc shows;
+// through wine, whose calls are its own, a while after the program has
+// taken its input, when it waits in the read or the write.
 TEST(KeyboardBreak, InAReadAndInAWrite) {
-    if (const char* why = skip_reason(Needs::native_calls)) GTEST_SKIP() << why;
-    if (!waiting_call_visible()) GTEST_SKIP() << "needs /proc to see the read or write a program waits in";
+    if (program_host() != ProgramHost::runner) {
+        if (const char* why = skip_reason(Needs::native_calls)) GTEST_SKIP() << why;
+        if (!waiting_call_visible()) GTEST_SKIP() << "needs /proc to see the read or write a program waits in";
+    }
     const auto pipe = FaultOutput::pipe;
     const auto terminal = FaultOutput::terminal;
     const auto read = WaitingIn::read;
@@ -304,6 +310,10 @@ TEST(KeyboardBreak, InAReadAndInAWrite) {
     };
     for (const BreakCase& c : cases) {
         SCOPED_TRACE(c.why);
+        // Wine takes SIGINT over whatever the process started with: a
+        // Windows program starts with the break ignored by a flag of its
+        // parent's, which a Linux parent has no way to set.
+        if (c.ignored && program_host() == ProgramHost::runner) continue;
         FaultOptions options;
         options.input = {text_piece(c.input)};
         options.output = c.output;

@@ -23,7 +23,9 @@ string(REPLACE "\n" ";" lines "${undefined}")
 foreach(line IN LISTS lines)
     string(REGEX REPLACE " .*" "" symbol "${line}")
     foreach(name IN LISTS forbidden)
-        if(symbol STREQUAL name OR symbol MATCHES "^${name}")
+        # C names whole; a C++ name by its mangled prefix, whatever follows
+        # (free must not catch freestanding_stack_top).
+        if(symbol STREQUAL name OR (name MATCHES "^_Z" AND symbol MATCHES "^${name}"))
             list(APPEND found "${symbol}")
         endif()
     endforeach()

@@ -135,7 +135,6 @@ TEST(PairvalueProgram, ABreakDuringTheClosingReadWritesTheBufferedResultOnce) {
 }
 
 TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
     EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
@@ -146,7 +145,6 @@ TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
 }
 
 TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(pairvalue);
     terminal.type("4\r");
     EXPECT_TRUE(terminal.still_running_after(200));
@@ -159,7 +157,7 @@ TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
 // Ctrl-D is taken as the byte 0x1A: a missing number reads as 0, and the
 // closing line is not waited for.
 TEST(PairvalueTerminal, CtrlDEndsTheInputForGood) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
+    if (const char* why = skip_reason(Needs::linux_terminal)) GTEST_SKIP() << why;
     constexpr TypedKeysCase cases[] = {
         {"\x04", "0.000\r\n", "one Ctrl-D: both numbers read as 0"},
         {"5\r\x04", "53.000\r\n", "Ctrl-D for the second number, and no wait for the closing line"},
@@ -169,8 +167,26 @@ TEST(PairvalueTerminal, CtrlDEndsTheInputForGood) {
     expect_keys_end_the_run(pairvalue, cases);
 }
 
+// Ctrl-Z then Enter ends the input (at a Windows console and at a Linux
+// terminal alike): a missing number reads as 0, and the closing line is not
+// waited for.
+TEST(PairvalueTerminal, CtrlZThenEnterEndsTheInput) {
+    constexpr TypedKeysCase cases[] = {
+        {"\x1a\r", "0.000\r\n", "at the start of the first line: both numbers 0"},
+        {"5\r\x1a\r", "53.000\r\n", "for the second number"},
+        {"5 3\x1a\r", "56.000\r\n", "after the numbers: no closing wait"},
+    };
+    expect_keys_end_the_run(pairvalue, cases);
+    // At the closing wait, typed once the result is shown.
+    TerminalSession terminal(pairvalue);
+    terminal.type("5 3\r");
+    EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
+    terminal.type("\x1a\r");
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.output(), "56.000\r\n");
+}
+
 TEST(PairvalueTerminal, CtrlCAtTheSecondWaitEndsWith255AndNothingMore) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
     EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");

@@ -585,7 +585,6 @@ TEST(Real6DataTool, AFileThatFailsToReadIsNamed) {
 
 // Binary data is not written to a terminal.
 TEST(Real6DataTool, EncodeRefusesATerminal) {
-    if (const char* reason = skip_reason(Needs::real_console)) GTEST_SKIP() << reason;
     TerminalSession terminal(real6, {"encode"});
     const std::string message = "real6 encode: standard output is a terminal";
     EXPECT_NE(terminal.read_until(message, 5000).find(message), std::string::npos);

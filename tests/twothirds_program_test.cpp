@@ -176,7 +176,6 @@ TEST(TwothirdsProgram, BreakWhileWaitingOnAPipeEndsWith255AndNothingWritten) {
 }
 
 TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     terminal.type("100\r");
     EXPECT_EQ(terminal.wait_for_exit(10000), 0);
@@ -184,7 +183,6 @@ TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
 }
 
 TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     terminal.type("\r");
     terminal.type("   \r");
@@ -197,7 +195,7 @@ TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
 // Ctrl-D (the terminal's end-of-input key) is taken as the byte 0x1A: the
 // input has ended for every later read, and the program ends at once.
 TEST(TwothirdsTerminal, CtrlDEndsTheInputForGood) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
+    if (const char* why = skip_reason(Needs::linux_terminal)) GTEST_SKIP() << why;
     constexpr TypedKeysCase cases[] = {
         {"\x04", "0\r\n", "one Ctrl-D on an empty line: no number, so 0"},
         {"12\x04\x04", "8\r\n", "Ctrl-D after typed text hands the text over; a second one ends the input"},
@@ -206,8 +204,19 @@ TEST(TwothirdsTerminal, CtrlDEndsTheInputForGood) {
     expect_keys_end_the_run(twothirds, cases);
 }
 
+// Ctrl-Z then Enter: at a Windows console the end of input at the start of
+// a line (the read delivers nothing), and the byte 0x1A after text; at a
+// Linux terminal the byte 0x1A in the line. Either way the input ends.
+TEST(TwothirdsTerminal, CtrlZThenEnterEndsTheInput) {
+    constexpr TypedKeysCase cases[] = {
+        {"\x1a\r", "0\r\n", "at the start of a line: no number, so 0"},
+        {"12\x1a\r", "8\r\n", "after the number"},
+        {"\r\x1a\r", "0\r\n", "after a blank line"},
+    };
+    expect_keys_end_the_run(twothirds, cases);
+}
+
 TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     EXPECT_TRUE(terminal.still_running_after(200));
     terminal.type("\x03");
@@ -216,7 +225,6 @@ TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
 }
 
 TEST(TwothirdsTerminal, InvalidNumberReportsAtTheTerminal) {
-    if (const char* why = skip_reason(Needs::real_console)) GTEST_SKIP() << why;
     TerminalSession terminal(twothirds);
     terminal.type("abc\r");
     EXPECT_EQ(terminal.wait_for_exit(10000), 106);

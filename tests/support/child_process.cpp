@@ -53,6 +53,26 @@ ProgramHost program_host() {
     return emulator_in_use ? ProgramHost::emulator : ProgramHost::native;
 }
 
+bool ConsoleEscapes::take(char byte) {
+    if (sequence_.empty() && byte != '\x1b') return false;
+    sequence_ += byte;
+    const std::size_t length = sequence_.size();
+    const bool ended = (length == 2 && sequence_[1] != '[' && sequence_[1] != ']') ||
+                       (length > 2 && sequence_[1] == '[' && byte >= 0x40 && byte <= 0x7E) ||
+                       (length > 2 && sequence_[1] == ']' && byte == '\a');
+    if (ended) sequence_.clear();
+    return true;
+}
+
+std::string without_console_escapes(std::string_view bytes) {
+    ConsoleEscapes escapes;
+    std::string text;
+    for (const char byte : bytes) {
+        if (!escapes.take(byte)) text += byte;
+    }
+    return text;
+}
+
 Pipe open_pipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
@@ -74,10 +94,25 @@ Terminal open_terminal(const struct termios& settings) {
 }
 
 pid_t start_program(const Launch& launch) {
-    // The emulator's command, then the runner, then the program: the first
-    // of them is looked up on PATH.
+    // strace for a native program that is traced, the emulator's command
+    // (with its own trace), then the runner, then the program: the first of
+    // them is looked up on PATH.
     std::vector<char*> argv;
+    const bool traced = !launch.trace_file.empty();
+    std::string strace = "strace";
+    std::string trace_option = "-o";
+    std::string no_signals[] = {"-e", "signal=none"};
+    std::string emulator_trace[] = {"-D", launch.trace_file, "-strace"};
+    if (traced && !emulator_in_use) {
+        argv.push_back(strace.data());
+        argv.push_back(trace_option.data());
+        argv.push_back(const_cast<char*>(launch.trace_file.c_str()));
+        for (std::string& item : no_signals) argv.push_back(item.data());
+    }
     for (const char* const* item = program_emulator; *item != nullptr; ++item) argv.push_back(const_cast<char*>(*item));
+    if (traced && emulator_in_use) {
+        for (std::string& item : emulator_trace) argv.push_back(item.data());
+    }
     if (runner_in_use) argv.push_back(const_cast<char*>(program_runner));
     const bool through_launcher = !argv.empty();
     argv.push_back(const_cast<char*>(launch.program.c_str()));

@@ -31,6 +31,22 @@ int unread_bytes(int pipe_end);
 enum class ProgramHost { native, emulator, runner };
 ProgramHost program_host();
 
+// The escape sequences that a runner's console (wine's) wraps around what
+// it shows at a terminal, taken out byte by byte, also when a sequence
+// spans two reads: ESC and one byte, ESC [ up to its final byte (0x40 to
+// 0x7E), or ESC ] up to BEL.
+class ConsoleEscapes {
+public:
+    // True when `byte` belongs to an escape sequence.
+    bool take(char byte);
+
+private:
+    std::string sequence_;
+};
+
+// `bytes` without the escape sequences.
+std::string without_console_escapes(std::string_view bytes);
+
 // A pipe whose two ends are closed in the child when it starts the
 // program, so that only the descriptors handed to it stay open there.
 struct Pipe {
@@ -60,6 +76,10 @@ struct Launch {
     int terminal = -1;
     long file_size_limit = -1;       // bytes; -1 leaves the limit alone
     bool interrupt_ignored = false;  // SIGINT ignored from the start, as for a background job
+    // When set, the program's own system calls are logged to this file: by
+    // strace for a native program, by the emulator's own trace (qemu-user's
+    // -strace) under an emulator, one call a line in that tool's form.
+    std::string trace_file;
 };
 
 // Starts the program, through the emulator or the runner the build names,

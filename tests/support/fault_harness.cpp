@@ -18,8 +18,18 @@ bool waiting_in(pid_t child, WaitingIn call) {
     long number = -1;
     std::string descriptor;
     if (!(status >> number >> descriptor)) return false;
-    if (call == WaitingIn::read) return number == SYS_read && descriptor == "0x0";
-    if (call == WaitingIn::write) return number == SYS_write && descriptor == "0x1";
+    long read_number = SYS_read;
+    long write_number = SYS_write;
+#ifdef EMULATOR_HOST_CALL_READ
+    // Under qemu-user the task that waits is the emulator, in the host's
+    // own call, which it makes for the program's.
+    if (program_host() == ProgramHost::emulator) {
+        read_number = EMULATOR_HOST_CALL_READ;
+        write_number = EMULATOR_HOST_CALL_WRITE;
+    }
+#endif
+    if (call == WaitingIn::read) return number == read_number && descriptor == "0x0";
+    if (call == WaitingIn::write) return number == write_number && descriptor == "0x1";
     return false;
 }
 
@@ -45,6 +55,13 @@ std::size_t fill_until_full(int fd) {
     fcntl(fd, F_SETFL, flags);
     return filled;
 }
+
+// Through a runner (wine) the call the program waits in is the runner's
+// own, so the break is aimed by time instead: this long after the program
+// has taken all its input, or after the runner's start when there is none.
+constexpr int runner_settle_ms = 1500;
+constexpr int runner_start_ms = 4000;
+constexpr int runner_break_ms = 1000;
 
 }  // namespace
 
@@ -85,12 +102,17 @@ FaultRun run_with_faults(std::string_view program, const FaultOptions& options) 
     InputFeed feed(options.input);
     const bool interrupting = options.interrupt_when_waiting_in != WaitingIn::nothing;
     bool output_held = options.output_filled;
+    const bool by_time = program_host() == ProgramHost::runner;
+    int settled_at_ms = feed.done() ? runner_start_ms : -1;  // by time: when the program waits
     const auto start = Clock::now();
     while (streams.from_child >= 0 && elapsed_ms(start) < options.timeout_ms) {
         // A read is aimed at once the input is all taken, so that the
         // break meets the read that waits for more.
         const bool input_taken = streams.to_child < 0 || (feed.done() && unread_bytes(streams.to_child) == 0);
-        if (interrupting && !run.interrupted && input_taken && waiting_in(child, options.interrupt_when_waiting_in)) {
+        if (by_time && settled_at_ms < 0 && input_taken) settled_at_ms = elapsed_ms(start) + runner_settle_ms;
+        const bool settled = settled_at_ms >= 0 && elapsed_ms(start) >= settled_at_ms;
+        const auto waits_in = [&](WaitingIn call) { return by_time ? settled : waiting_in(child, call); };
+        if (interrupting && !run.interrupted && input_taken && waits_in(options.interrupt_when_waiting_in)) {
             kill(child, SIGINT);
             run.interrupted = true;
             interrupt_ms = elapsed_ms(start);
@@ -100,8 +122,13 @@ FaultRun run_with_faults(std::string_view program, const FaultOptions& options) 
         }
         const bool hold_over = run.interrupted && (run.ended_after_interrupt_ms >= 0 ||
                                                    elapsed_ms(start) - interrupt_ms >= options.held_after_interrupt_ms);
-        if (output_held && (interrupting ? hold_over : waiting_in(child, WaitingIn::write))) output_held = false;
-        if (streams.to_child >= 0 && feed.done() && (!interrupting || run.interrupted)) {
+        if (output_held && (interrupting ? hold_over : waits_in(WaitingIn::write))) output_held = false;
+        // Through a runner the break reaches the program on a thread of its
+        // own a moment after the signal: until then the input stays open, so
+        // that the break, not the end of input, is what the program meets.
+        const bool break_delivered =
+            run.interrupted && (!by_time || elapsed_ms(start) - interrupt_ms >= runner_break_ms);
+        if (streams.to_child >= 0 && feed.done() && (!interrupting || break_delivered)) {
             close_descriptor(streams.to_child);
         }
         if (!pump(streams, feed, !output_held, 5)) usleep(1000);
@@ -118,7 +145,9 @@ FaultRun run_with_faults(std::string_view program, const FaultOptions& options) 
     run.max_resident_kb = end.usage.ru_maxrss;
     if (!run.timed_out) run.exit_status = exit_status_of(end.status);
     run.signal = signal_of(end.status);
-    // The filler comes first; what the program wrote follows it.
+    // The filler comes first; what the program wrote follows it, at a
+    // terminal through a runner inside its console's escape sequences.
     run.output = streams.received.substr(std::min(filler, streams.received.size()));
+    if (by_time && options.output == FaultOutput::terminal) run.output = without_console_escapes(run.output);
     return run;
 }

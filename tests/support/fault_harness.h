@@ -25,8 +25,9 @@ struct FaultOptions {
     // Fill the output before the program starts and read none of it until
     // the program waits in its write and the interrupt, if any, is sent.
     bool output_filled = false;
-    // Send SIGINT once the program waits in this call; until then the
-    // input stays open.
+    // Send SIGINT once the program waits in this call (through a runner,
+    // whose calls are its own: a while after the program has taken all its
+    // input); until then the input stays open.
     WaitingIn interrupt_when_waiting_in = WaitingIn::nothing;
     bool interrupt_ignored = false;  // start the program with SIGINT ignored, as a background job
     // With the output filled and an interrupt: keep the output unread this

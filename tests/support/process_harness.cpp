@@ -28,6 +28,8 @@ constexpr int launcher_start_ms = 4000;
 // that it starts for the purpose; the input stays open this long after the
 // signal so that the break, not the end of input, is what the program meets.
 constexpr int launcher_break_ms = 1000;
+// How long a runner's console may take to come up, and to echo a typed line.
+constexpr int console_echo_wait_ms = 15000;
 
 // In TMPDIR when it is set, as mktemp does, so that a run of the suite
 // can be given a folder of its own and checked to leave nothing there.
@@ -74,13 +76,13 @@ bool windows_programs() { return std::string_view(PROGRAM_SUFFIX) == ".exe"; }
 const char* skip_reason(Needs what) {
     const ProgramHost host = program_host();
     switch (what) {
-    case Needs::real_console:
+    case Needs::linux_terminal:
         // At a pseudo-terminal wine puts a console of its own between the
-        // program and the terminal, which echoes the typed lines and adds
-        // escape sequences of its own: the exact bytes these cases compare
-        // are not the program's.
+        // program and the terminal, which reads the keys as a Windows
+        // console does.
         if (host == ProgramHost::runner)
-            return "needs a real console: wine's console emulation adds echo and escape sequences";
+            return "Ctrl-D ends the input at a Linux terminal; wine's console takes it as a key (a console's "
+                   "end of input is Ctrl-Z then Enter)";
         return nullptr;
     case Needs::file_size_limit:
         if (host == ProgramHost::runner)
@@ -92,12 +94,16 @@ const char* skip_reason(Needs what) {
         return nullptr;
     case Needs::native_calls:
         if (host == ProgramHost::runner)
-            return "watches the native program's system calls, and under wine the calls are wine's own";
-        if (host == ProgramHost::emulator) {
-            return "watches the native program's system calls, and under an emulator they are the emulator's, in the "
-                   "host's "
-                   "numbering";
-        }
+            return "watches the call the native program waits in, and under wine the calls are wine's own";
+#ifndef EMULATOR_HOST_CALL_READ
+        if (host == ProgramHost::emulator)
+            return "watches the call the program waits in, and under an emulator that is the emulator's, in the "
+                   "numbering of a host this build does not know";
+#endif
+        return nullptr;
+    case Needs::traced_calls:
+        if (host == ProgramHost::runner)
+            return "logs the native program's system calls, and under wine the calls are wine's own";
         return nullptr;
     }
     return nullptr;
@@ -114,6 +120,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     launch.program = std::string(program);
     launch.arguments = options.arguments;
     launch.file_size_limit = options.file_size_limit;
+    launch.trace_file = options.trace_file;
     ChildStreams streams;
     switch (options.input_kind) {
     case InputKind::pipe: {
@@ -220,6 +227,7 @@ TerminalSession::TerminalSession(std::string_view program, const std::vector<std
     settings.c_cc[VINTR] = 0x03;
     settings.c_cc[VEOF] = 0x04;
     settings.c_cc[VMIN] = 1;
+    settings.c_cc[VSUSP] = 0;  // off, so that Ctrl-Z reaches the program: a console's end-of-input key
     cfsetispeed(&settings, B38400);
     cfsetospeed(&settings, B38400);
     Terminal terminal = open_terminal(settings);
@@ -230,6 +238,21 @@ TerminalSession::TerminalSession(std::string_view program, const std::vector<std
     child_ = start_program(launch);
     close_descriptor(terminal.program_side);
     control_ = terminal.control;
+    if (program_host() != ProgramHost::runner) return;
+    // The runner's console takes the terminal over as it starts, switching
+    // the line mode off to read the keys itself. Keys typed before that
+    // would meet the terminal's own line mode (Enter would reach the console
+    // as LF), so the session waits for it.
+    const auto start = Clock::now();
+    struct termios now {};
+    while (tcgetattr(control_, &now) == 0 && (now.c_lflag & ICANON) != 0 && elapsed_ms(start) < console_echo_wait_ms) {
+        drain(10);
+        ChildEnd end;
+        if (child_ended(child_, end)) {
+            status_ = exit_status_of(end.status);
+            break;
+        }
+    }
 }
 
 TerminalSession::~TerminalSession() {
@@ -240,13 +263,21 @@ TerminalSession::~TerminalSession() {
     close_descriptor(control_);
 }
 
-void TerminalSession::type(std::string_view bytes) const {
+void TerminalSession::type(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(control_, bytes.data() + done, bytes.size() - done);
         if (n < 0) fail("write to terminal");
         done += static_cast<std::size_t>(n);
     }
+    if (program_host() != ProgramHost::runner) return;
+    // The console echoes each line as it is typed, before the program can
+    // read it: wait for the echo, so that it is not taken for output.
+    for (const char byte : bytes) {
+        if (byte == '\r') ++echoed_line_ends_due_;
+    }
+    const auto start = Clock::now();
+    while (echoed_line_ends_due_ > 0 && elapsed_ms(start) < console_echo_wait_ms) drain(10);
 }
 
 void TerminalSession::drain(int timeout_ms) {
@@ -254,7 +285,23 @@ void TerminalSession::drain(int timeout_ms) {
     if (poll(&fd, 1, timeout_ms) <= 0) return;
     char block[4096];
     const ssize_t n = read(control_, block, sizeof block);
-    if (n > 0) output_.append(block, static_cast<std::size_t>(n));
+    if (n > 0) take(std::string_view(block, static_cast<std::size_t>(n)));
+}
+
+void TerminalSession::take(std::string_view bytes) {
+    if (program_host() != ProgramHost::runner) {
+        output_.append(bytes);
+        return;
+    }
+    for (const char byte : bytes) {
+        if (escapes_.take(byte)) continue;
+        if (echoed_line_ends_due_ > 0) {
+            // The echo ends with the typed line's CR LF.
+            if (byte == '\n') --echoed_line_ends_due_;
+            continue;
+        }
+        output_ += byte;
+    }
 }
 
 std::string TerminalSession::read_until(std::string_view wanted, int timeout_ms) {

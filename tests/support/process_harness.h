@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
+
 // Where the build put the programs (build/bin), or the programs named by
 // PROGRAM_DIR and PROGRAM_SUFFIX when they are run through a runner or
 // come from another build.
@@ -22,10 +24,11 @@ bool windows_programs();
 // What a test needs of the way the programs are started that the program
 // alone does not give.
 enum class Needs {
-    real_console,     // its exact bytes at a pseudo-terminal
+    linux_terminal,   // the keys of a Linux terminal (Ctrl-D), not a console over it
     file_size_limit,  // a file-size limit set on the program
     linux_process,    // a Linux process fed directly, its memory use read from Linux
-    native_calls,     // its own system calls seen from outside (strace, /proc/PID/syscall)
+    native_calls,     // the system call it waits in, seen from outside (/proc/PID/syscall)
+    traced_calls,     // its own system calls logged (RunOptions::trace_file)
 };
 
 // Why a test that needs `what` cannot run here, with the programs started
@@ -54,6 +57,7 @@ struct RunOptions {
     int interrupt_signal = SIGINT;  // what interrupt_after_ms sends
     std::vector<std::string> arguments;
     bool capture_errors = false;  // standard error into ProgramRun::errors, not the test's own
+    std::string trace_file;       // the program's system calls logged here (Launch::trace_file)
     // With the input on a pipe: the offsets where it is cut, each piece
     // written once the program has read all before it, so that its reads
     // end there (or sooner).
@@ -72,6 +76,15 @@ ProgramRun run_with_pipes(std::string_view program, std::string_view input,
 // A program at a pseudo-terminal in canonical mode with echo and output
 // post-processing off, so that what the program writes is read back
 // byte for byte. Enter is typed as CR, which the terminal turns into LF.
+//
+// Through a runner (wine) the program gets a console of the runner's own
+// over the terminal, which echoes each typed line itself and wraps what it
+// shows in escape sequences of its own (the cursor hidden and shown, the
+// line cleared): output() and read_until see what the program wrote, with
+// the escapes taken out and the echo of every line typed with Enter
+// dropped. So under a runner, keys are typed as whole lines (or as a lone
+// break); the terminal's own suspend key is off, so that Ctrl-Z reaches
+// the console.
 class TerminalSession {
 public:
     explicit TerminalSession(std::string_view program, const std::vector<std::string>& arguments = {});
@@ -79,7 +92,7 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    void type(std::string_view bytes) const;
+    void type(std::string_view bytes);
     // Reads until `wanted` has appeared in the output or the time is up;
     // returns everything read so far.
     std::string read_until(std::string_view wanted, int timeout_ms);
@@ -91,8 +104,13 @@ public:
 
 private:
     void drain(int timeout_ms);
+    void take(std::string_view bytes);
     int control_ = -1;
     int child_ = -1;
     int status_ = -2;
     std::string output_;
+    // Through a runner: the line ends of typed lines whose echo is still to
+    // come, and the console's escape sequences.
+    int echoed_line_ends_due_ = 0;
+    ConsoleEscapes escapes_;
 };

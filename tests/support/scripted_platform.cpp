@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform.h"
+#include "win32_console.h"
 
 namespace {
 
@@ -18,6 +19,41 @@ bool in_run = false;
 std::uint8_t run_status;
 
 constexpr std::uint16_t bad_handle = 9;
+
+console_runtime::BreakHook break_hook = nullptr;
+
+// One read of a scripted Windows console, as the Win32 layer takes it: a
+// read that may have been cut short by a break waits for it, and a break
+// that has come ends the run (the hook does not return then).
+console_runtime::TransferResult read_windows_console(PlatformScript& script, std::uint8_t* bytes,
+                                                     std::uint16_t capacity) {
+    using namespace console_runtime;
+    Win32Read read{true, 0, 0, true};
+    const bool breaks_here = script.reads_made == script.break_at_read;
+    if (breaks_here) {
+        if (script.break_aborts_read) read = {false, 0, win32_operation_aborted, true};
+    } else if (script.next_chunk < script.input.size()) {
+        const std::string& chunk = script.input[script.next_chunk];
+        const std::size_t left = chunk.size() - script.chunk_at;
+        const std::size_t count = left < capacity ? left : capacity;
+        for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(chunk[script.chunk_at + i]);
+        read.count = static_cast<std::uint32_t>(count);
+        script.chunk_at += count;
+        if (script.chunk_at == chunk.size()) {
+            ++script.next_chunk;
+            script.chunk_at = 0;
+        }
+    } else if (script.read_error != 0) {
+        read = {false, 0, script.read_error, true};
+    }
+    // The break's handler runs within the wait only; a break cannot cut
+    // short a read that delivered bytes, so it is met at the next read.
+    if (breaks_here && win32_read_awaits_break(read) && break_hook != nullptr) {
+        script.broke = true;
+        break_hook(false);
+    }
+    return win32_read_result(read);
+}
 
 }  // namespace
 
@@ -47,6 +83,7 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
     PlatformScript& script = platform_script;
     ++script.reads_made;
     if (handle != 0) return {0, bad_handle};
+    if (script.input_is_windows_console) return read_windows_console(script, bytes, capacity);
     if (script.next_chunk == script.input.size()) return {0, script.read_error};
     const std::string& chunk = script.input[script.next_chunk];
     const std::size_t left = chunk.size() - script.chunk_at;
@@ -85,11 +122,16 @@ std::uint16_t platform_close(std::uint16_t) { return 0; }
 
 bool platform_is_character_device(std::uint16_t handle) { return handle == 1 && platform_script.output_is_device; }
 
-bool platform_is_terminal(std::uint16_t handle) { return platform_is_lf_terminal(handle); }
+bool platform_is_terminal(std::uint16_t handle) {
+    return handle == 0 && (platform_script.input_is_lf_terminal || platform_script.input_is_windows_console);
+}
 
 bool platform_is_lf_terminal(std::uint16_t handle) { return handle == 0 && platform_script.input_is_lf_terminal; }
 
-void platform_take_over_events(BreakHook, FaultHook) { platform_script.events_taken = true; }
+void platform_take_over_events(BreakHook on_break, FaultHook) {
+    break_hook = on_break;
+    platform_script.events_taken = true;
+}
 
 void platform_give_back_events() { platform_script.events_taken = false; }
 

@@ -24,6 +24,17 @@ struct PlatformScript {
     std::uint16_t read_error = 0;       // what every read returns once the input is used up
     bool input_is_lf_terminal = false;  // a terminal whose reads end at each LF, a line end of LF alone
 
+    // Standard input as a Windows console, its reads taken by the Win32
+    // layer's own rule (runtime/win32_console.h): each chunk is what one
+    // ReadFile delivered, a typed line with its CR LF, or nothing for
+    // Ctrl-Z then Enter at the start of a line. With break_at_read set, the
+    // break comes while that read (counted from 1) waits: the read comes
+    // back empty, or aborted when break_aborts_read, in place of the next
+    // chunk, and the break's handler runs within the wait for it.
+    bool input_is_windows_console = false;
+    int break_at_read = 0;
+    bool break_aborts_read = false;
+
     // Standard output.
     bool output_is_device = false;  // a terminal: flushed at every line end
     std::uint16_t write_error = 0;  // every write fails with this number, when set
@@ -33,6 +44,7 @@ struct PlatformScript {
     int reads_made = 0;
     int writes_made = 0;
     bool events_taken = false;  // between start_run and the end of the run
+    bool broke = false;         // the break was acted on: the run ended through the break hook
 
     // Where the next read starts.
     std::size_t next_chunk = 0;

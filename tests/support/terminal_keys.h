@@ -1,6 +1,8 @@
 // Keys typed at a program's terminal with nothing typed after them, and the
 // bytes the program must have written when it has ended, with status 0, by
-// itself: each case in a terminal session of its own.
+// itself: each case in a terminal session of its own. Under a runner's
+// console the keys are whole lines, and the program writes nothing until
+// the last of them is read (TerminalSession).
 #pragma once
 
 #include <gtest/gtest.h>
