@@ -328,32 +328,41 @@ def released_work():
             ("format", lambda: real6.format(values[:1_000_000])), ("parse", lambda: real6.parse(texts))]
 
 
+def share_beside(work):
+    """The share of a worker's life, while it runs `work` three times, in
+    which this thread ran too: the sum of the gaps between its samples
+    shorter than a millisecond; and the worker's shortest call."""
+    calls = []
+
+    def convert():
+        for _ in range(3):
+            start = time.perf_counter()
+            work()
+            calls.append(time.perf_counter() - start)
+
+    worker = threading.Thread(target=convert)
+    samples = []
+    worker.start()
+    while worker.is_alive():
+        samples.append(time.perf_counter())
+    worker.join()
+    gaps = numpy.diff(samples)
+    return gaps[gaps < 0.001].sum() / (samples[-1] - samples[0]), min(calls)
+
+
 def test_the_conversions_let_other_threads_run():
     # While a conversion runs in one thread, this one goes on running
-    # Python code, as it could not if the conversion kept the GIL: the
-    # share of the worker's life in which this thread ran is the sum of
-    # the gaps between its samples shorter than a millisecond.
+    # Python code, as it could not if the conversion kept the GIL: a kept
+    # GIL leaves this thread the moments between calls and its switches,
+    # about a tenth (measured), a released one about half or more. A
+    # machine busy with other work takes turns from both threads, so the
+    # best of three tries counts, against a fifth.
     interval = sys.getswitchinterval()
     sys.setswitchinterval(0.0005)
     try:
         for name, work in released_work():
-            calls = []
-
-            def convert():
-                for _ in range(3):
-                    start = time.perf_counter()
-                    work()
-                    calls.append(time.perf_counter() - start)
-
-            worker = threading.Thread(target=convert)
-            samples = []
-            worker.start()
-            while worker.is_alive():
-                samples.append(time.perf_counter())
-            worker.join()
-            gaps = numpy.diff(samples)
-            share = gaps[gaps < 0.001].sum() / (samples[-1] - samples[0])
-            assert min(calls) > 0.01, name
-            assert share > 0.5, name
+            tries = [share_beside(work) for _ in range(3)]
+            assert min(shortest for _, shortest in tries) > 0.01, name
+            assert max(share for share, _ in tries) > 0.2, name
     finally:
         sys.setswitchinterval(interval)
