@@ -26,7 +26,9 @@
 //     first operand, with second operands chosen along the chain so that
 //     it passes the same kinds of places without ending (checking forms).
 //     The compare chain runs through the comparison's answer: it picks
-//     which of two values the next comparison takes.
+//     which of two values the next comparison takes, over the 65536 pairs
+//     of bigtable, so that a predictor cannot learn the answers of a
+//     compare that branches and run ahead of the chain.
 //
 // Real6 runs on its working form (RealValue); "bytes" runs the six-byte
 // forms, which load and store around every operation (throughput and
@@ -554,7 +556,7 @@ Tables<Implementation> make_tables() {
         t.chain_start.push_back(Implementation::from(chain.start));
         for (const Real6& operand : chain.operands) t.chain[op].push_back(Implementation::from(operand));
     }
-    for (const Pair& pair : pair_table(Kind::throughput).pairs) {
+    for (const Pair& pair : pair_table(Kind::bigtable).pairs) {
         t.choices.push_back(Implementation::from(pair.a));
         t.choices.push_back(Implementation::from(pair.b));
     }
@@ -597,7 +599,7 @@ KERNEL void latency_kernel() {
         // The next comparison waits for this one's answer: it picks the
         // value compared next.
         const T* x = &t.choices[0];
-        for (std::size_t i = 0; i < table_size; ++i) {
+        for (std::size_t i = 0; i < big_table_size; ++i) {
             const std::size_t less = Implementation::compare(*x, t.choices[2 * i]) < 0 ? 1 : 0;
             x = &t.choices[2 * i + less];
         }
@@ -633,9 +635,9 @@ KERNEL void throughput_bytes() {
 template <Op op>
 KERNEL void latency_bytes() {
     if constexpr (op == Op::compare) {
-        const Pairs& pairs = pair_table(Kind::throughput).pairs;
+        const Pairs& pairs = pair_table(Kind::bigtable).pairs;
         const Real6* x = &pairs[0].a;
-        for (std::size_t i = 0; i < table_size; ++i) {
+        for (std::size_t i = 0; i < big_table_size; ++i) {
             const bool less = real_compare(*x, pairs[i].a) == RealOrder::less;
             x = less ? &pairs[i].b : &pairs[i].a;
         }
@@ -663,6 +665,8 @@ struct Entry {
     std::size_t operations;  // in one pass
 };
 
+constexpr std::size_t latency_operations(Op op) { return op == Op::compare ? big_table_size : table_size; }
+
 constexpr const char* baselines[] = {"double", "mpfr", "float128", "cpp_bin_float", "compiler_rt"};
 
 template <typename Implementation, Op op>
@@ -673,14 +677,14 @@ void add_implementation(std::vector<Entry>& entries) {
     entries.push_back(
         {Kind::bigtable, op, name, independent_kernel<Implementation, Kind::bigtable, op>, big_table_size});
     entries.push_back({Kind::near, op, name, independent_kernel<Implementation, Kind::near, op>, big_table_size});
-    entries.push_back({Kind::latency, op, name, latency_kernel<Implementation, op>, table_size});
+    entries.push_back({Kind::latency, op, name, latency_kernel<Implementation, op>, latency_operations(op)});
 }
 
 template <Op op>
 void add_entries(std::vector<Entry>& entries) {
     add_implementation<Real6Implementation, op>(entries);
     entries.push_back({Kind::throughput, op, "bytes", throughput_bytes<op>, table_size});
-    entries.push_back({Kind::latency, op, "bytes", latency_bytes<op>, table_size});
+    entries.push_back({Kind::latency, op, "bytes", latency_bytes<op>, latency_operations(op)});
     add_implementation<DoubleImplementation, op>(entries);
     add_implementation<MpfrImplementation, op>(entries);
     add_implementation<Float128Implementation, op>(entries);

@@ -1,5 +1,5 @@
 // The 32-bit division and multiplication of the programs, and the 64-bit
-// unsigned division of the arithmetic.
+// and wide unsigned divisions of the arithmetic.
 
 #include <console_runtime/integer_arithmetic.h>
 
@@ -19,6 +19,16 @@ namespace console_runtime {
     if (divisor == 0) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return {dividend / divisor, dividend % divisor};
 }
+
+#if defined(__x86_64__)
+[[gnu::noinline]] std::uint64_t divide_wide_unsigned(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+    if (divisor <= high) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
+    std::uint64_t quotient = low;
+    std::uint64_t remainder = high;
+    asm("divq %[divisor]" : "+a"(quotient), "+d"(remainder) : [divisor] "rm"(divisor) : "cc");
+    return quotient;
+}
+#endif
 
 std::int32_t multiply_integer(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));

@@ -36,6 +36,16 @@ struct UnsignedDivision {
 
 UnsignedDivision divide_unsigned(std::uint64_t dividend, std::uint64_t divisor);
 
+#if defined(__x86_64__)
+// floor((high * 2^64 + low) / divisor), in x86-64's one division of a
+// 128-bit dividend by a 64-bit divisor, which faults unless the divisor is
+// above `high` (the quotient then fits in 64 bits). Both are tested first:
+// a divisor at or below `high` ends the run with error 200 at the call,
+// as a zero divisor does. The Real6 division, its one user, never gives
+// it one.
+std::uint64_t divide_wide_unsigned(std::uint64_t high, std::uint64_t low, std::uint64_t divisor);
+#endif
+
 // The low 32 bits of the product; never fails.
 std::int32_t multiply_integer(std::int32_t a, std::int32_t b);
 

@@ -74,6 +74,22 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
 
 [[gnu::always_inline]] constexpr bool overflowed(Outcome outcome) { return (outcome & overflow_flag) != 0; }
 
+// `window` holds a result's leading bits with its top one at bit 47 (the
+// significand in bits 47 to 8, the rest below), `exponent` the result's
+// exponent for that window. Rounds to 40 bits at the guard bits, halfway
+// away from zero, and packs. A carry out of 48 bits leaves 2^48 plus less
+// than 128: fraction bits of 0 and the top one gone, which is the window
+// 2^47 one exponent up, so the carry only raises the exponent.
+[[gnu::always_inline]] inline Outcome rounded_window(std::uint64_t sign, std::int32_t exponent, std::uint64_t window) {
+    window += half_last_place;
+    exponent += static_cast<std::int32_t>(window >> window_bits);
+    // Below 1 or from 256 up, in one unsigned test: zero, or overflow.
+    if (rarely(static_cast<std::uint32_t>(exponent) - 1 >= exponent_limit - 1)) {
+        return exponent <= 0 ? 0 : overflow_flag;
+    }
+    return pack(sign, exponent, window);
+}
+
 [[gnu::always_inline]] inline Outcome sum_outcome(std::uint64_t a, std::uint64_t b) {
     // A zero operand leaves the other one as it stands, bytes and all.
     if (exponent_of(b) == 0) return a;
@@ -114,65 +130,70 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
     window = (placed << lead) >> 16;
     std::int32_t exponent = static_cast<std::int32_t>(exponent_of(larger)) + 1 - lead;
 
-    // Round at the guard bits; a carry out of 48 bits leaves 2^48 plus less
-    // than 128, which halves to the window 2^47 once the guard bits go.
-    window += half_last_place;
-    const std::uint64_t carry = window >> window_bits;
-    window >>= carry;
-    exponent += static_cast<std::int32_t>(carry);
-
-    // Normalising may take the exponent to 0 or below: zero. Rounding may
-    // take it to 256: overflow.
-    if (exponent <= 0) return 0;
-    if (exponent >= exponent_limit) return overflow_flag;
-    return pack(sign, exponent, window);
+    return rounded_window(sign, exponent, window);
 }
 
-// `leading` holds the exact leading bits of a product or quotient: 42 bits
-// when its value reached the next power of two, 41 otherwise, so the first
-// bit below the 40 kept is always there and decides the rounding (ties go
-// away from zero). `exponent` is the result's exponent for 41 bits.
-[[gnu::always_inline]] inline Outcome rounded_outcome(std::uint64_t sign, std::int32_t exponent,
+// `leading` holds the leading bits of a product or quotient with its top
+// one at bit 47 or 46, every bit down to the first below the 40 kept exact
+// (a quotient truncated, a product cut); `exponent` is the result's
+// exponent when the top one is bit 46. The window takes one select.
+[[gnu::always_inline]] inline Outcome rounded_leading(std::uint64_t sign, std::int32_t exponent,
                                                       std::uint64_t leading) {
-    const std::uint64_t wide = leading >> 41;
-    exponent += static_cast<std::int32_t>(wide);
-    std::uint64_t significand = ((leading >> wide) + 1) >> 1;
-    const std::uint64_t carry = significand >> 40;  // rounded up to 2^40
-    significand >>= carry;
-    exponent += static_cast<std::int32_t>(carry);
+    const std::uint64_t wide = leading >> (window_bits - 1);
+    const std::uint64_t window = wide != 0 ? leading : leading << 1;
+    return rounded_window(sign, exponent + static_cast<std::int32_t>(wide), window);
+}
 
-    if (exponent <= 0) return 0;
-    if (exponent >= exponent_limit) return overflow_flag;
-    return pack(sign, exponent, significand << 8);
+// The product of two significands, cut to its top 48 bits (bits 79 to 32):
+// with a 128-bit integer the high word of window(a) * window(b) * 2^16,
+// which is m(a) * m(b) * 2^32; without one the top 42 bits, which reach
+// the first bit below the 40 kept, moved up to the same place.
+[[gnu::always_inline]] inline std::uint64_t product_window(std::uint64_t a, std::uint64_t b) {
+#ifdef __SIZEOF_INT128__
+    return wide_low_bits(wide_shift_right(wide_product(window_of(a), window_of(b) << 16), 64));
+#else
+    return product_leading_bits(significand_of(a), significand_of(b)) << 6;
+#endif
 }
 
 [[gnu::always_inline]] inline Outcome product_outcome(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0 || exponent_of(b) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::uint64_t leading = product_leading_bits(significand_of(a), significand_of(b));
     const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_sum;
-    return rounded_outcome(sign, exponent, leading);
+    return rounded_leading(sign, exponent, product_window(a, b));
 }
 
-// floor(dividend * 2^41 / divisor) for 40-bit significands, in two
-// checked divisions that each stay within 64 bits: 23 bits of the shift
-// first, then the remainder with 18 more.
-[[gnu::always_inline]] inline std::uint64_t quotient_leading_bits(std::uint64_t dividend, std::uint64_t divisor) {
+// floor(window(a) * 2^47 / window(b)), which is floor(m(a) * 2^47 / m(b)):
+// 48 bits when m(a) >= m(b), 47 otherwise. x86-64 divides a 128-bit
+// dividend by a 64-bit divisor in one instruction, through the checked
+// wide division; elsewhere two checked 64-bit divisions give
+// floor(m(a) * 2^41 / m(b)), 23 bits of the shift first, then the
+// remainder with 18 more, and the six bits below are left 0: they lie
+// below the first bit that rounding looks at.
+[[gnu::always_inline]] inline std::uint64_t quotient_window(std::uint64_t a, std::uint64_t b) {
+#if defined(__x86_64__)
+    // The divisor window(b) has bit 47 set: it is at least 2^47, never
+    // zero. The dividend's high word, window(a) >> 17, is below 2^31 and so
+    // below the divisor, which keeps the quotient within 64 bits (it is
+    // below 2^48 as m(a) < 2 * m(b)). The wide division tests both anyway.
+    const std::uint64_t dividend = window_of(a);
+    return divide_wide_unsigned(dividend >> 17, dividend << 47, window_of(b));
+#else
+    const std::uint64_t dividend = significand_of(a);
+    const std::uint64_t divisor = significand_of(b);
     const UnsignedDivision upper = divide_unsigned(dividend << 23, divisor);
     const std::uint64_t lower_quotient = divide_unsigned(upper.remainder << 18, divisor).quotient;
-    return (upper.quotient << 18) | lower_quotient;
+    return ((upper.quotient << 18) | lower_quotient) << 6;
+#endif
 }
 
 // b nonzero.
 [[gnu::always_inline]] inline Outcome quotient_outcome(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::uint64_t dividend = significand_of(a);
-    const std::uint64_t divisor = significand_of(b);
-    const std::uint64_t leading = quotient_leading_bits(dividend, divisor);
     const std::int32_t exponent =
         static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
-    return rounded_outcome(sign, exponent, leading);
+    return rounded_leading(sign, exponent, quotient_window(a, b));
 }
 
 // The value's order as an integer: the magnitude, complemented when
@@ -180,10 +201,18 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
 [[gnu::always_inline]] constexpr std::int64_t order_key(std::uint64_t word) {
     const std::uint64_t exponent = word & exponent_field;
     const std::uint64_t nonzero = mask_of(exponent != 0);
-    const std::uint64_t magnitude = (exponent << 39) | ((word & fraction_field) >> 8);
+    // The exponent above the fraction: raised by 17 bits the fraction is the
+    // word's top 39 bits (the sign shifted out), and the exponent and those
+    // bits join in one double shift.
+    const std::uint64_t raised = word << 17;
+#ifdef __SIZEOF_INT128__
+    const std::uint64_t magnitude = wide_low_bits(wide_shift_right(wide_of(exponent) << 64 | raised, 25));
+#else
+    const std::uint64_t magnitude = (exponent << 39) | (raised >> 25);
+#endif
     // A negative magnitude m becomes -m - 1: below every other key, in
     // reverse order.
-    const std::uint64_t negative = 0 - (word >> 47 & 1);
+    const std::uint64_t negative = static_cast<std::uint64_t>(static_cast<std::int64_t>(word << 16) >> 63);
     return static_cast<std::int64_t>((magnitude ^ negative) & nonzero);
 }
 
