@@ -758,9 +758,10 @@ int main(int argc, char** argv) {
     const std::vector<Entry> entries = all_entries();
     if (argc == 3 && std::strncmp(argv[1], "--count=", 8) == 0) {
         const long passes = std::strtol(argv[1] + 8, nullptr, 10);
-        prepare_all();
         for (const Entry& entry : entries) {
-            if (name_of(entry) == argv[2]) run_counted(entry.kernel, passes);
+            if (name_of(entry) != argv[2]) continue;
+            entry.kernel();  // builds its tables, outside the count
+            run_counted(entry.kernel, passes);
         }
         return 0;
     }

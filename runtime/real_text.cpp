@@ -26,8 +26,11 @@ constexpr std::int32_t deepest_single_scale = -36;
 constexpr RealParse invalid_real{real_zero, false};
 
 // While the accumulated value is at most this, ten times it plus any digit
-// stays below 2^40.
+// stays below 2^40. Eleven digits, leading zeros included, stay below
+// 10^11, which is less: so many need no test of the value.
 constexpr std::uint64_t exact_limit = (significand_limit - 10) / 10;
+constexpr int unchecked_digits = 11;
+static_assert(100'000'000'000 <= exact_limit);
 
 // The mantissa's value so far: an integer while it is exact, then, from
 // the first digit that could take it to 2^40, the Real6 of the rounded
@@ -35,34 +38,36 @@ constexpr std::uint64_t exact_limit = (significand_limit - 10) / 10;
 // integer early changes no bit.
 struct Mantissa {
     std::uint64_t exact;
+    int exact_digits;  // taken into `exact`
     RealValue accumulated;
     bool rounding;
     bool overflow;
 };
 
+// The digit value of a byte; above 9 for any other byte.
+constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_t{'0'}; }
+
 // Takes the digits from `at` on into `mantissa`, up to the first byte that
-// is not a digit; returns its place (or `length`). Each digit costs a
-// bounds test, a digit test, the limit test and a multiply-add while the
-// value is exact.
-[[gnu::always_inline]] inline std::uint16_t take_digits(const std::uint8_t* text, std::uint16_t length,
-                                                        std::uint16_t at, Mantissa& mantissa) {
+// is not a digit or the end; returns where it stopped. The first eleven
+// digits cost a digit test and a multiply-add each.
+[[gnu::always_inline]] inline const std::uint8_t* take_digits(const std::uint8_t* at, const std::uint8_t* end,
+                                                              Mantissa& mantissa) {
     if (!mantissa.rounding) {
         std::uint64_t exact = mantissa.exact;
-        for (; at < length; ++at) {
-            const std::uint32_t digit = text[at] - std::uint32_t{'0'};  // a non-digit wraps above 9
-            if (digit > 9 || exact > exact_limit) break;
-            exact = exact * 10 + digit;
-        }
+        const std::uint8_t* const start = at;
+        const std::uint8_t* const unchecked_end =
+            end - at > unchecked_digits - mantissa.exact_digits ? at + (unchecked_digits - mantissa.exact_digits) : end;
+        for (; at < unchecked_end && digit_of(*at) <= 9; ++at) exact = exact * 10 + digit_of(*at);
+        for (; at < end && digit_of(*at) <= 9 && exact <= exact_limit; ++at) exact = exact * 10 + digit_of(*at);
         mantissa.exact = exact;
-        if (at == length || text[at] - std::uint32_t{'0'} > 9) return at;
+        mantissa.exact_digits += static_cast<int>(at - start);
+        if (at == end || digit_of(*at) > 9) return at;
         mantissa.accumulated = value_of_word(exact_word(exact));  // exact: below 2^40
         mantissa.rounding = true;
     }
-    for (; at < length; ++at) {
-        const std::uint32_t digit = text[at] - std::uint32_t{'0'};
-        if (digit > 9) break;
+    for (; at < end && digit_of(*at) <= 9; ++at) {
         const RealValueResult scaled = times_ten_value(mantissa.accumulated);
-        const RealValueResult sum = real_add_status(scaled.value, value_of_word(exact_word(digit)));
+        const RealValueResult sum = real_add_status(scaled.value, value_of_word(exact_word(digit_of(*at))));
         if (scaled.overflow || sum.overflow) {
             mantissa.overflow = true;
             return at;
@@ -84,17 +89,19 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
 
     // The mantissa: digits, a point, digits, each part possibly empty but
     // not both.
-    Mantissa mantissa{0, {0}, false, false};
-    const std::uint16_t integer_start = at;
-    at = take_digits(text, length, at, mantissa);
+    Mantissa mantissa{0, 0, {0}, false, false};
+    const std::uint8_t* const end = text + length;
+    const std::uint8_t* const integer_start = text + at;
+    const std::uint8_t* next = take_digits(integer_start, end, mantissa);
     std::int32_t fraction_digits = 0;
-    if (!mantissa.overflow && at < length && text[at] == '.') {
-        const std::uint16_t fraction_start = ++at;
-        at = take_digits(text, length, at, mantissa);
-        fraction_digits = at - fraction_start;
+    if (!mantissa.overflow && next < end && *next == '.') {
+        const std::uint8_t* const fraction_start = ++next;
+        next = take_digits(fraction_start, end, mantissa);
+        fraction_digits = static_cast<std::int32_t>(next - fraction_start);
     }
     if (mantissa.overflow) return invalid_real;
-    if (at == integer_start) return invalid_real;  // no digit and no point
+    if (next == integer_start) return invalid_real;  // no digit and no point
+    at = static_cast<std::uint16_t>(next - text);
     const RealValue accumulated = mantissa.rounding ? mantissa.accumulated : value_of_word(exact_word(mantissa.exact));
 
     // The exponent: the whole rest of the text is one integer field.
