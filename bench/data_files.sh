@@ -27,8 +27,9 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Values of every size from 1e-30 to 1e30 and both signs, as old data
-# files hold measurements; the lines decode writes are what encode reads.
+# Values of every size from 1e-30 to 1e30 and both signs, as a data file
+# that holds six-byte reals holds measurements; the lines decode writes are
+# what encode reads.
 awk -v n="$values" 'BEGIN { srand(18); for (i = 0; i < n; ++i) printf "%.17g\n", (rand() - 0.5) * 10 ^ int(rand() * 61 - 30) }' |
     "$real6" encode --from double > "$work/values.dat"
 "$real6" decode --as double "$work/values.dat" > "$work/lines.txt"

@@ -1,6 +1,6 @@
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the POSIX
 # threads flavour, g++-mingw-w64-x86-64-posix). The programs come out as
-# .exe files that need no DLL beside them: the top CMakeLists.txt links
+# .exe files that need no DLL beside them: cmake/link_mode.cmake links
 # them with -static, which takes libgcc and libstdc++ in as well.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

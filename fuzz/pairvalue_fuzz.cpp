@@ -9,11 +9,10 @@
 #include <cstring>
 
 #include <console_runtime/real_text.h>
+#include "pairvalue.h"
 #include "program_model.h"
 
 using namespace console_runtime;
-
-int pairvalue_main();
 
 namespace {
 

@@ -4,10 +4,9 @@
 // give for them, however the input is cut into reads.
 
 #include "program_model.h"
+#include "twothirds.h"
 
 using namespace console_runtime;
-
-int twothirds_main();
 
 namespace {
 

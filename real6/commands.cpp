@@ -14,6 +14,8 @@
 #include <console_runtime/real_text.h>
 #include <console_runtime/text_channel.h>
 #include "data_commands.h"
+#include "decimal_text.h"
+#include "hex_text.h"
 #include "output.h"
 #include "reply.h"
 
@@ -23,53 +25,25 @@ using namespace console_runtime;
 
 namespace {
 
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Twelve hexadecimal digits, the six bytes in memory order.
 bool read_value(std::string_view word, Real6& value, Reply& reply) {
-    bool valid = word.size() == 2 * sizeof value.bytes;
-    for (std::size_t i = 0; valid && i < sizeof value.bytes; ++i) {
-        const int high = hex_digit_value(word[2 * i]);
-        const int low = hex_digit_value(word[2 * i + 1]);
-        valid = high >= 0 && low >= 0;
-        value.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    if (!valid) reply_error(reply, "", word, " is not a value: 12 hexadecimal digits expected");
-    return valid;
+    if (read_hex(word, value)) return true;
+    reply_error(reply, "", word, " is not a value: 12 hexadecimal digits expected");
+    return false;
 }
 
 // A decimal integer of 32 bits, with an optional sign.
-bool read_integer(std::string_view word, std::int32_t& n, Reply& reply) {
+bool read_signed_decimal(std::string_view word, std::int32_t& n, Reply& reply) {
     const bool negative = !word.empty() && word[0] == '-';
     const std::string_view digits = !word.empty() && (word[0] == '-' || word[0] == '+') ? word.substr(1) : word;
-    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
-    std::int64_t magnitude = 0;
-    bool valid = !digits.empty();
-    bool in_range = true;
-    for (char c : digits) {
-        if (c < '0' || c > '9') {
-            valid = false;
-            break;
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > limit) {
-            in_range = false;
-            magnitude = limit;  // stays bounded while the rest is checked
-        }
+    const std::uint64_t largest = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    const DecimalNumber number = read_decimal(digits, largest);
+    switch (number.status) {
+    case DecimalRead::not_decimal: reply_error(reply, "", word, " is not a decimal integer"); return false;
+    case DecimalRead::too_large: reply_error(reply, "", word, " is outside the 32-bit range"); return false;
+    case DecimalRead::read: break;
     }
-    if (!valid) {
-        reply_error(reply, "", word, " is not a decimal integer");
-        return false;
-    }
-    if (!in_range) {
-        reply_error(reply, "", word, " is outside the 32-bit range");
-        return false;
-    }
+    const auto magnitude = static_cast<std::int64_t>(number.value);
     n = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
     return true;
 }
@@ -125,7 +99,7 @@ void run_cmp(const std::string_view* operands, Reply& reply) {
 
 void run_int(const std::string_view* operands, Reply& reply) {
     std::int32_t n = 0;
-    if (read_integer(operands[0], n, reply)) reply_value(reply, real_from_integer(n));
+    if (read_signed_decimal(operands[0], n, reply)) reply_value(reply, real_from_integer(n));
 }
 
 // ---- Real text ----
@@ -155,7 +129,7 @@ void run_parse(const std::string_view* operands, Reply& reply) {
 // A field argument of write_real: a signed 16-bit integer.
 bool read_field_size(std::string_view word, std::int16_t& size, Reply& reply) {
     std::int32_t n = 0;
-    if (!read_integer(word, n, reply)) return false;
+    if (!read_signed_decimal(word, n, reply)) return false;
     if (n < -32768 || n > 32767) {
         reply_error(reply, "", word, " is outside the 16-bit range");
         return false;

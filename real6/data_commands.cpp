@@ -11,6 +11,7 @@
 #include <console_runtime/real6.h>
 
 #include "data_files.h"
+#include "decimal_text.h"
 #include "messages.h"
 #include "output.h"
 #include "tool_system.h"
@@ -49,14 +50,9 @@ int usage_error(std::string_view command, std::string_view before, std::string_v
 }
 
 bool read_number(std::string_view word, std::uint64_t low, std::uint64_t& n) {
-    if (word.empty() || word.size() > 19) return false;
-    std::uint64_t value = 0;
-    for (const char c : word) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value < low || value > largest_number) return false;
-    n = value;
+    const DecimalNumber number = read_decimal(word, largest_number);
+    if (number.status != DecimalRead::read || number.value < low) return false;
+    n = number.value;
     return true;
 }
 
@@ -224,11 +220,9 @@ int encode(int argument_count, char** arguments) {
     say(input_name(input));
     say(": line ");
     say_number(outcome.where);
-    const std::string_view quote(outcome.quote, outcome.quote_length);
     auto say_quote = [&] {
-        say(": '");
-        say(quote);
-        say(outcome.quote_cut ? "...'" : "'");
+        say(": ");
+        say(outcome.quote.view());
     };
     switch (outcome.fault) {
     case DataFault::no_number: say(" holds no number"); break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "byte_streams.h"
+#include "quote.h"
 
 namespace real6_tool {
 
@@ -45,7 +46,6 @@ enum class DataFault : std::uint8_t {
 };
 
 constexpr std::size_t longest_number_line = 4096;
-constexpr std::size_t longest_quote = 24;
 
 struct DataOutcome {
     DataFault fault;
@@ -53,9 +53,7 @@ struct DataOutcome {
     std::uint64_t values;  // written before the fault, or in all
     std::uint16_t error;   // read_failed, write_failed
     std::uint8_t present;  // cut_short
-    std::uint8_t quote_length;
-    char quote[longest_quote];  // the start of the offending token
-    bool quote_cut;             // the token was longer than the quote
+    Quote quote;           // encode: the offending token
 };
 
 // The last step of both: writes out what the writer holds, and a refused

@@ -1,5 +1,5 @@
-// An unsigned count as decimal text, for the tool's reply lines and
-// messages alike.
+// Whole numbers as decimal text, both ways, for the tool's operands,
+// options, reply lines and messages alike.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,37 @@ inline std::string_view decimal_text(std::uint64_t n, char (&room)[decimal_text_
         n /= 10;
     } while (n > 0);
     return {room + start, decimal_text_capacity - start};
+}
+
+enum class DecimalRead : std::uint8_t {
+    read,
+    not_decimal,  // empty, or a byte other than a digit
+    too_large,    // digits only, of a number above the largest taken
+};
+
+struct DecimalNumber {
+    DecimalRead status;
+    std::uint64_t value;  // when read
+};
+
+// A string of decimal digits and nothing else, as a number up to `largest`.
+// Every byte is looked at, so a word that is not a number is told from a
+// number too large however long it is.
+inline DecimalNumber read_decimal(std::string_view digits, std::uint64_t largest) {
+    if (digits.empty()) return {DecimalRead::not_decimal, 0};
+    std::uint64_t value = 0;
+    bool too_large = false;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return {DecimalRead::not_decimal, 0};
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (too_large || value > (largest - digit) / 10) {
+            too_large = true;
+        } else {
+            value = value * 10 + digit;
+        }
+    }
+    if (too_large) return {DecimalRead::too_large, 0};
+    return {DecimalRead::read, value};
 }
 
 }  // namespace real6_tool

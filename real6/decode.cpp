@@ -12,6 +12,7 @@
 #include <console_runtime/real_text.h>
 
 #include "data_files.h"
+#include "hex_text.h"
 
 using namespace console_runtime;
 
@@ -25,8 +26,6 @@ constexpr std::size_t input_capacity = std::size_t{1} << 16;
 // The longest line: a fixed form of 52 bytes, or a shortest double of 24,
 // and the LF.
 constexpr std::size_t longest_value_line = real_text_capacity + 1;
-
-constexpr char hex_digits[] = "0123456789ABCDEF";
 
 struct DecodeInput {
     std::uint8_t bytes[input_capacity];
@@ -51,10 +50,8 @@ std::size_t write_value(std::uint8_t* line, Real6 x, const DecodeOptions& option
         break;
     }
     case ValueText::hex:
-        for (const std::uint8_t byte : x.bytes) {
-            line[length++] = static_cast<std::uint8_t>(hex_digits[byte >> 4]);
-            line[length++] = static_cast<std::uint8_t>(hex_digits[byte & 0xF]);
-        }
+        write_hex(x, reinterpret_cast<char*>(line));
+        length = hex_text_length;
         break;
     }
     line[length++] = '\n';

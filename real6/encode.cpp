@@ -31,16 +31,6 @@ EncodeInput input;
 
 bool is_separator(std::uint8_t byte) { return byte <= 0x20; }
 
-void quote_token(DataOutcome& outcome, const std::uint8_t* token, std::size_t length) {
-    const std::size_t quoted = length < longest_quote ? length : longest_quote;
-    for (std::size_t i = 0; i < quoted; ++i) {
-        const std::uint8_t byte = token[i];
-        outcome.quote[i] = byte > 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
-    }
-    outcome.quote_length = static_cast<std::uint8_t>(quoted);
-    outcome.quote_cut = length > longest_quote;
-}
-
 // For a decimal number that from_chars has read whole: the power of ten
 // just above its magnitude, 1 for "1.5" and -2 for "0.00123e0", which is
 // all that tells a number beyond the double's range from one below it.
@@ -181,7 +171,7 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
             form == NumberText::text ? read_text_number(line, length, value) : read_double_number(line, length, value);
         if (outcome.fault != DataFault::none) {
             const Token token = first_token(line, length);
-            quote_token(outcome, line + token.first, token.end - token.first);
+            outcome.quote = quote_word({reinterpret_cast<const char*>(line + token.first), token.end - token.first});
             outcome.where = outcome.values + 1;
             break;
         }

@@ -1,5 +1,6 @@
 // real6: the run time's Real6 arithmetic from outside, for people who meet
-// six-byte reals in old data and for tests that drive it from a script.
+// data files that hold six-byte reals and for tests that drive it from a
+// script.
 // It reads commands from standard input, one a line, and writes one line
 // for each; or it runs the one command that its arguments form.
 //

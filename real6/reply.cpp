@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "decimal_text.h"
+#include "hex_text.h"
+#include "quote.h"
 
 namespace real6_tool {
-
-namespace {
-
-constexpr char hex_digit_chars[] = "0123456789ABCDEF";
-
-}  // namespace
 
 void append(Reply& reply, std::string_view text) {
     for (char c : text) {
@@ -20,16 +16,7 @@ void append(Reply& reply, std::string_view text) {
     }
 }
 
-void append_quoted(Reply& reply, std::string_view word) {
-    constexpr std::size_t longest_quote = 24;
-    append(reply, "'");
-    for (std::size_t i = 0; i < word.size() && i < longest_quote; ++i) {
-        const char c = word[i];
-        append(reply, std::string_view(c > ' ' && c < 0x7F ? &word[i] : "?", 1));
-    }
-    if (word.size() > longest_quote) append(reply, "...");
-    append(reply, "'");
-}
+void append_quoted(Reply& reply, std::string_view word) { append(reply, quote_word(word).view()); }
 
 void append_count(Reply& reply, std::size_t count) {
     char room[decimal_text_capacity];
@@ -37,10 +24,9 @@ void append_count(Reply& reply, std::size_t count) {
 }
 
 void reply_value(Reply& reply, console_runtime::Real6 value) {
-    for (std::uint8_t byte : value.bytes) {
-        const char digits[2] = {hex_digit_chars[byte >> 4], hex_digit_chars[byte & 0xF]};
-        append(reply, std::string_view(digits, 2));
-    }
+    char text[hex_text_length];
+    write_hex(value, text);
+    append(reply, std::string_view(text, hex_text_length));
 }
 
 void reply_error(Reply& reply, std::string_view before, std::string_view word, std::string_view after) {

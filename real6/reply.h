@@ -19,8 +19,7 @@ struct Reply {
 
 void append(Reply& reply, std::string_view text);
 
-// A word of the input, quoted in an error line: cut short, and with any
-// byte that would not print as itself shown as '?'.
+// A word of the input, quoted in an error line (quote.h).
 void append_quoted(Reply& reply, std::string_view word);
 
 // A count in decimal.

@@ -19,12 +19,14 @@ namespace real6_tool {
 
 namespace {
 
-std::uint16_t error_number(int value) { return static_cast<std::uint16_t>(value); }
+// The C library's errno as the tool's 16-bit error number, or `fallback`
+// where the failed call set none.
+std::uint16_t c_library_error(int fallback) { return static_cast<std::uint16_t>(errno != 0 ? errno : fallback); }
 
 StreamResult read_file(void* origin, std::uint8_t* bytes, std::size_t capacity) {
     auto* const file = static_cast<std::FILE*>(origin);
     const std::size_t count = std::fread(bytes, 1, capacity, file);
-    if (count == 0 && std::ferror(file) != 0) return {0, error_number(errno != 0 ? errno : EIO)};
+    if (count == 0 && std::ferror(file) != 0) return {0, c_library_error(EIO)};
     return {count, 0};
 }
 
@@ -36,7 +38,7 @@ ByteReader open_file_reader(const char* path, std::uint16_t& error) {
     errno = 0;
     std::FILE* const file = std::fopen(path, "rb");
     if (file == nullptr) {
-        error = error_number(errno != 0 ? errno : ENOENT);
+        error = c_library_error(ENOENT);
         return {read_nothing, nullptr};
     }
     error = 0;

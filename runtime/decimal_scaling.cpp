@@ -1,18 +1,16 @@
 // Decimal scaling: multiplying by ten, scaling by a power of ten, and the
 // twelve truncated digits of a value, each step a Real6 operation with its
-// own rounding. The steps themselves are in decimal_words.h.
+// own rounding. The steps themselves are in decimal_scaling_steps.h.
 
 #include <console_runtime/decimal_scaling.h>
 
-#include "decimal_words.h"
+#include "decimal_scaling_steps.h"
 
 namespace console_runtime {
 
-using namespace decimal_detail;
+using namespace detail;
 
-// ten_powers[i] is the Real6 nearest to 10^(4*i), rounded once from the
-// exact power at compile time, so no entry is typed in by hand.
-constexpr std::array<Real6, 10> ten_powers = ten_power_values;
+constexpr std::array<Real6, 10> ten_powers = make_ten_powers();
 
 RealResult times_ten(Real6 x) { return real_result_of(times_ten_value(real_load(x))); }
 

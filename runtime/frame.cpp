@@ -57,7 +57,7 @@ void write_report() {
     put_hex4(line + report_code_area_at, error_location.code_area);
     put_hex4(line + report_offset_at, error_location.offset);
     // The report goes to the stream directly: std_output is closed by now.
-    platform_write(1, line, report_length);
+    platform_write(standard_output_handle, line, report_length);
 }
 
 // Steps 2 to 5 of the ending, shared by end_run and run_error_at.
@@ -70,6 +70,9 @@ void write_report() {
     if (normal_end_point != nullptr) io_result = 0;
     close_channel(std_output);
     if (normal_end_point != nullptr && io_result != 0) {
+        // Deliberate: a run whose last output could not be written out ends
+        // with that failure as its status and report, so that lost output
+        // never reads as success. Keep it so.
         exit_code = io_result;
         error_location = location_of(normal_end_point);
     }

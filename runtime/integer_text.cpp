@@ -4,6 +4,8 @@
 
 #include <console_runtime/errors.h>
 
+#include "number_field.h"
+
 namespace console_runtime {
 
 namespace {
@@ -84,15 +86,7 @@ IntegerText format_integer(std::int32_t value) {
 }
 
 std::int32_t read_integer(TextChannel& channel) {
-    const Token token = scan_token(channel, integer_token_limit);
-    if (token.length == 0) return 0;  // no number is not an error
-    const IntegerParse parsed = parse_integer(token.bytes, token.length);
-    if (!parsed.valid) {
-        // A read failure met while ending the token came first.
-        if (io_result == 0) io_result = error_invalid_number;
-        return 0;
-    }
-    return parsed.value;
+    return read_number<std::int32_t>(channel, integer_token_limit, parse_integer);
 }
 
 void write_integer(TextChannel& channel, std::int32_t value, std::int16_t width) {

@@ -7,11 +7,14 @@
 
 #include <cstdint>
 
-#include <console_runtime/raw_stream.h>
+#include <console_runtime/transfer_result.h>
 
 namespace console_runtime {
 
-// TransferResult, the outcome of one read or write, is raw_stream.h's.
+// The system handles of the standard streams.
+constexpr std::uint16_t standard_input_handle = 0;
+constexpr std::uint16_t standard_output_handle = 1;
+constexpr std::uint16_t standard_error_handle = 2;
 
 // One system read of at most `capacity` bytes. A count of 0 with no error
 // means end of input (at a terminal: the user's end-of-input key).

@@ -28,7 +28,11 @@ using namespace linux_abi;
 // back out of the blocked set itself.
 volatile int break_pending = 0;
 volatile int waiting_in_call = 0;
-void* call_escape[5];
+// The buffer of __builtin_setjmp and __builtin_longjmp is five words, as
+// GCC's documentation fixes it (and clang follows): the frame pointer, the
+// resume address and the stack pointer, and two words the target may use.
+constexpr int builtin_jump_buffer_words = 5;
+void* call_escape[builtin_jump_buffer_words];
 
 // A write that comes after the break goes ahead only if the stream takes
 // it within this time: the ending of a broken run does not wait on a
@@ -87,7 +91,8 @@ TransferResult give_up_write() {
     return {0, static_cast<std::uint16_t>(error_interrupted)};  // not reached: the hook ends the run
 }
 
-std::uint16_t error_number(long result) { return static_cast<std::uint16_t>(-result); }
+// A failed system call returns its error number negated.
+std::uint16_t error_number_of_failed_call(long result) { return static_cast<std::uint16_t>(-result); }
 
 SignalAction handled_by(SignalHandler handler, std::uint64_t flags) {
     SignalAction action{};
@@ -112,7 +117,7 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
     const long received = system_read(handle, bytes, capacity);
     waiting_in_call = 0;
     act_on_break(false);
-    if (received < 0) return {0, error_number(received)};
+    if (received < 0) return {0, error_number_of_failed_call(received)};
     return {static_cast<std::uint16_t>(received), 0};
 }
 
@@ -129,13 +134,13 @@ TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, s
     const long result = system_write(handle, bytes, count);
     waiting_in_call = 0;
     act_on_break(false);
-    if (result < 0) return {0, error_number(result)};
+    if (result < 0) return {0, error_number_of_failed_call(result)};
     return {static_cast<std::uint16_t>(result), 0};
 }
 
 std::uint16_t platform_close(std::uint16_t handle) {
     const long result = system_close(handle);
-    return result < 0 ? error_number(result) : 0;
+    return result < 0 ? error_number_of_failed_call(result) : 0;
 }
 
 bool platform_is_character_device(std::uint16_t handle) {

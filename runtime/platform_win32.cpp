@@ -72,13 +72,11 @@ constexpr DWORD write_after_break_wait_ms = 100;
 static_assert(ERROR_WRITE_PROTECT == first_device_error_code && ERROR_GEN_FAILURE == last_device_error_code,
               "the thirteen device conditions");
 
-std::uint16_t error_number(DWORD code) { return win32_error_number(code); }
-
 HANDLE system_handle(std::uint16_t handle) {
     switch (handle) {
-    case 0: return GetStdHandle(STD_INPUT_HANDLE);
-    case 1: return GetStdHandle(STD_OUTPUT_HANDLE);
-    case 2: return GetStdHandle(STD_ERROR_HANDLE);
+    case standard_input_handle: return GetStdHandle(STD_INPUT_HANDLE);
+    case standard_output_handle: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case standard_error_handle: return GetStdHandle(STD_ERROR_HANDLE);
     default: return INVALID_HANDLE_VALUE;
     }
 }
@@ -179,7 +177,7 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
     act_on_break();
     // The writer of a pipe has closed its end: that is how a pipe ends.
     if (!done && failure == ERROR_BROKEN_PIPE) return {0, 0};
-    if (!done) return {0, error_number(failure)};
+    if (!done) return {0, win32_error_number(failure)};
     return {static_cast<std::uint16_t>(received), 0};
 }
 
@@ -195,7 +193,7 @@ TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, s
     }
     DWORD taken = 0;
     const BOOL done = WriteFile(system_handle(handle), bytes, count, &taken, nullptr);
-    const std::uint16_t failure = done ? std::uint16_t{0} : error_number(GetLastError());
+    const std::uint16_t failure = done ? std::uint16_t{0} : win32_error_number(GetLastError());
     // Waits for a timer that has fired already: its callback ends the process.
     if (overdue != nullptr) DeleteTimerQueueTimer(nullptr, overdue, INVALID_HANDLE_VALUE);
     if (!on_break_thread) {
@@ -206,7 +204,7 @@ TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, s
 }
 
 std::uint16_t platform_close(std::uint16_t handle) {
-    if (CloseHandle(system_handle(handle)) == 0) return error_number(GetLastError());
+    if (CloseHandle(system_handle(handle)) == 0) return win32_error_number(GetLastError());
     return 0;
 }
 

@@ -6,14 +6,6 @@
 
 namespace console_runtime {
 
-namespace {
-
-constexpr std::uint16_t standard_input_handle = 0;
-constexpr std::uint16_t standard_output_handle = 1;
-constexpr std::uint16_t standard_error_handle = 2;
-
-}  // namespace
-
 TransferResult read_standard_input(std::uint8_t* bytes, std::uint16_t capacity) {
     return platform_read(standard_input_handle, bytes, capacity);
 }

@@ -8,6 +8,8 @@
 
 #include <bit>
 
+#include <console_runtime/detail/real6_word.h>
+
 namespace console_runtime {
 
 namespace {
@@ -21,9 +23,10 @@ constexpr std::uint64_t double_exponent_field = 0x7FF;
 constexpr std::uint64_t double_sign_bit = std::uint64_t{1} << 63;
 
 // A double's biased exponent less this is the Real6 exponent byte of the
-// same power of two: 1023 - 129.
-constexpr std::int32_t exponent_offset = 894;
-constexpr std::int32_t exponent_limit = 256;
+// same power of two: a double's 1.0 has the biased exponent 1023, a
+// Real6's the exponent byte 129.
+constexpr std::int32_t double_exponent_bias = 1023;
+constexpr std::int32_t exponent_offset = double_exponent_bias - (detail::exponent_bias + 1);
 
 // Half a unit in the last of the 40 places kept from the double's 53.
 constexpr std::uint64_t half_last_place = std::uint64_t{1} << (fraction_shift - 1);
@@ -34,8 +37,8 @@ constexpr int sign_shift = 63 - 47;
 }  // namespace
 
 double real_to_double(Real6 x) {
-    using namespace real6_detail;
-    const std::uint64_t word = bits_of(x);
+    using namespace detail;
+    const std::uint64_t word = real_load(x).word;
     const std::uint64_t exponent = word & exponent_field;
     if (exponent == 0) return 0.0;
     const std::uint64_t fraction = (word & fraction_field) >> 8;
@@ -59,12 +62,10 @@ RealFromDouble real_from_double(double d) {
     const std::int32_t exponent =
         static_cast<std::int32_t>(biased_exponent) - exponent_offset + static_cast<std::int32_t>(carry);
 
-    if (exponent <= 0) return {real_zero, DoubleStatus::converted};
-    if (exponent >= exponent_limit) return {real_zero, DoubleStatus::overflow};
-    const std::uint64_t fraction = rounded & (real6_detail::significand_top - 1);
     const std::uint64_t sign = (bits & double_sign_bit) >> sign_shift;
-    return {real6_detail::real_of_bits(sign | fraction << 8 | static_cast<std::uint64_t>(exponent)),
-            DoubleStatus::converted};
+    const detail::Outcome outcome = detail::limited_outcome(sign, exponent, rounded, 8);
+    if (detail::overflowed(outcome)) return {real_zero, DoubleStatus::overflow};
+    return {real_store({outcome}), DoubleStatus::converted};
 }
 
 }  // namespace console_runtime

@@ -3,7 +3,7 @@
 // reads twelve truncated digits off its significand, rounds that digit
 // string and lays it out. Every step that can round is a Real6 operation,
 // so the bits read and the digits written are fixed by the steps alone.
-// The scaling steps are in decimal_words.h.
+// The scaling steps are in decimal_scaling_steps.h.
 
 #include <console_runtime/real_text.h>
 
@@ -11,11 +11,12 @@
 
 #include <console_runtime/errors.h>
 #include <console_runtime/integer_text.h>
-#include "decimal_words.h"
+#include "decimal_scaling_steps.h"
+#include "number_field.h"
 
 namespace console_runtime {
 
-using namespace decimal_detail;
+using namespace detail;
 
 namespace {
 
@@ -62,12 +63,12 @@ constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_
         mantissa.exact = exact;
         mantissa.exact_digits += static_cast<int>(at - start);
         if (at == end || digit_of(*at) > 9) return at;
-        mantissa.accumulated = value_of_word(exact_word(exact));  // exact: below 2^40
+        mantissa.accumulated = RealValue{word_of_integer(exact)};  // exact: below 2^40
         mantissa.rounding = true;
     }
     for (; at < end && digit_of(*at) <= 9; ++at) {
         const RealValueResult scaled = times_ten_value(mantissa.accumulated);
-        const RealValueResult sum = real_add_status(scaled.value, value_of_word(exact_word(digit_of(*at))));
+        const RealValueResult sum = real_add_status(scaled.value, RealValue{word_of_integer(digit_of(*at))});
         if (scaled.overflow || sum.overflow) {
             mantissa.overflow = true;
             return at;
@@ -102,7 +103,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     if (mantissa.overflow) return invalid_real;
     if (next == integer_start) return invalid_real;  // no digit and no point
     at = static_cast<std::uint16_t>(next - text);
-    const RealValue accumulated = mantissa.rounding ? mantissa.accumulated : value_of_word(exact_word(mantissa.exact));
+    const RealValue accumulated = mantissa.rounding ? mantissa.accumulated : RealValue{word_of_integer(mantissa.exact)};
 
     // The exponent: the whole rest of the text is one integer field.
     std::int32_t exponent = 0;
@@ -131,17 +132,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     return {real_store(result.value), true};
 }
 
-Real6 read_real(TextChannel& channel) {
-    const Token token = scan_token(channel, real_token_limit);
-    if (token.length == 0) return real_zero;  // no number is not an error
-    const RealParse parsed = parse_real(token.bytes, token.length);
-    if (!parsed.valid) {
-        // A read failure met while ending the token came first.
-        if (io_result == 0) io_result = error_invalid_number;
-        return real_zero;
-    }
-    return parsed.value;
-}
+Real6 read_real(TextChannel& channel) { return read_number<Real6>(channel, real_token_limit, parse_real); }
 
 namespace {
 

@@ -20,8 +20,6 @@ constexpr std::uint8_t carriage_return = 0x0D;
 constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t blank = 0x20;
 
-constexpr std::uint16_t standard_input_handle = 0;
-constexpr std::uint16_t standard_output_handle = 1;
 constexpr std::uint16_t last_standard_handle = 4;
 
 void store_failure(std::uint16_t result) {

@@ -124,7 +124,7 @@ TEST(PairvalueProgram, EveryFailingStatementReportsALocationOfItsOwn) {
     }
 }
 
-TEST(PairvalueProgram, OutputToAFileReachesItWhenTheRunEnds) {
+TEST(PairvalueProgram, ABreakDuringTheClosingReadWritesTheBufferedResultOnce) {
     // The closing read is still waiting when the break comes: the result is
     // in the buffer, not yet in the pipe, and the ending writes it out once.
     RunOptions waiting;

@@ -109,7 +109,8 @@ std::vector<Real6> canonical_values() {
     return values;
 }
 
-// Zeros as old data holds them: exponent byte 0 and stray bytes after it.
+// Zeros as a data file of six-byte reals may hold them: exponent byte 0
+// and stray bytes after it.
 const std::vector<Real6> stray_zeros = {from_hex("00 12 34 56 78 9A"), from_hex("00 00 00 00 00 80"),
                                         from_hex("00 FF FF FF FF 7F")};
 
@@ -164,7 +165,8 @@ TEST(Real6DataTool, EncodeAfterDecodeGivesTheBytesBack) {
     EXPECT_EQ(zeros.output, std::string(18, '\0'));
 }
 
-// Records of 14 bytes, a 16-bit key and two reals, as old files hold them.
+// Records of 14 bytes, a 16-bit key and two six-byte reals, as a data file
+// holds them.
 std::string records_file() {
     const char* const reals[][2] = {{"81 00 00 00 00 00", "82 00 00 00 00 40"},
                                     {"84 00 00 00 00 20", "80 00 00 00 00 80"},

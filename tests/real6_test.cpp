@@ -11,8 +11,9 @@
 #include <random>
 #include <string>
 
+#include <console_runtime/detail/significand_arithmetic.h>
+#include <console_runtime/detail/wide_integer.h>
 #include <console_runtime/real6.h>
-#include <console_runtime/real6_word.h>
 #include "real6_hex.h"
 #include "real6_reference.h"
 #include "scripted_channel.h"
@@ -219,7 +220,7 @@ TEST(RealFromInteger, IsExactForEveryBitLength) {
 }
 
 TEST(SignificandProduct, BothFormsGiveTheExactLeadingBits) {
-    using namespace real6_detail;
+    using namespace detail;
     std::mt19937_64 random(80);
     auto check = [](std::uint64_t a, std::uint64_t b) {
         const std::uint64_t portable = product_leading_bits_portable(a, b);
@@ -246,10 +247,10 @@ TEST(SignificandProduct, BothFormsGiveTheExactLeadingBits) {
 
 // The portable wide integer, which hosts without a 128-bit integer use,
 // against exact integers and, where the compiler has one, the native form.
-mpz_class exact_of(real6_detail::PortableWide w) { return to_mpz(w.high) << 64 | to_mpz(w.low); }
+mpz_class exact_of(detail::PortableWide w) { return to_mpz(w.high) << 64 | to_mpz(w.low); }
 
 TEST(WideInteger, PortableFormsAreExact) {
-    using namespace real6_detail;
+    using namespace detail;
     const mpz_class modulus = mpz_class(1) << 128;
     auto same = [](PortableWide portable, [[maybe_unused]] Wide wide) {
 #ifdef __SIZEOF_INT128__

@@ -1,5 +1,5 @@
-// The working form against a frozen, separately written copy of the
-// integer arithmetic (support/real6_integer.h), byte for byte: load and
+// The working form against the arithmetic's rules followed step for step
+// on plain integers (support/real6_integer.h), byte for byte: load and
 // store, every operation over tens of millions of drawn pairs, and, as a
 // long run, a grid of every exponent pair with edge fractions and both
 // signs.
@@ -54,13 +54,11 @@ struct Reached {
     std::uint64_t product_ties = 0;
 };
 
-std::uint64_t significand(Real6 x) { return integer_real6::significand_of(integer_real6::word_of(x)); }
-
 // The exact product lies halfway between two 40-bit values: its bits below
 // the top 40 (39 or 40 of them) are a 1 and zeros.
 bool product_is_tie(Real6 a, Real6 b) {
-    using namespace console_runtime::real6_detail;
-    const Wide product = wide_product(significand(a), significand(b));
+    using namespace console_runtime::detail;
+    const Wide product = wide_product(integer_real6::significand(a), integer_real6::significand(b));
     const int dropped = 39 + static_cast<int>(wide_low_bits(wide_shift_right(product, 79)));  // 2^78 <= product < 2^80
     const std::uint64_t below = wide_low_bits(product) & ((std::uint64_t{1} << dropped) - 1);
     return below == std::uint64_t{1} << (dropped - 1);
@@ -112,7 +110,7 @@ private:
     }
 };
 
-// A zero with other bytes set, as old data may hold.
+// A zero with other bytes set, as a data file that holds six-byte reals may.
 Real6 stray_zero(std::mt19937_64& random) {
     Real6 x = make_real((random() & 1) != 0, 0, random() & fraction_mask);
     if (random() % 4 == 0) x = make_real(true, 0, 0);  // the sign bit alone

@@ -138,15 +138,18 @@ TEST(TenPowers, EveryEntryPinnedAndRoundedFromTheExactPower) {
     }
 }
 
-TEST(TimesTen, MatchesMultiplicationByTenOverTheWholeRange) {
+// The exact tenfold, rounded once by the exact model: a fault in the
+// rounding, the exponent step or the overflow limit shows here, whatever
+// the multiplication it is built of.
+TEST(TimesTen, IsTheExactTenfoldRoundedOverTheWholeRange) {
     for (const Real6 x : sample_values(20000)) {
         const Real6 magnitude = magnitude_of(x);
         const RealResult ours = times_ten(magnitude);
-        const RealResult product = real_mul_status(magnitude, real_ten);
+        const ReferenceResult exact = round_to_real6(exact_value(magnitude) * 10);
         SCOPED_TRACE(to_hex(x));
-        ASSERT_EQ(ours.overflow, product.overflow);
+        ASSERT_EQ(ours.overflow, exact.overflow);
         if (!ours.overflow) {
-            ASSERT_EQ(to_hex(ours.value), to_hex(product.value));
+            ASSERT_EQ(to_hex(ours.value), to_hex(exact.value));
         }
     }
 }

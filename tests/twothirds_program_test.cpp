@@ -109,7 +109,7 @@ TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
     const ProgramRun run = run_with_pipes(twothirds, "abc\r\n");
     const std::string line = locate_error(twothirds + " " + report_in(run.output).location).printed;
     const std::string expected =
-        "twothirds/main.cpp:" + std::to_string(source_line_number("twothirds/main.cpp", "check_io();"));
+        "twothirds/twothirds.cpp:" + std::to_string(source_line_number("twothirds/twothirds.cpp", "check_io();"));
     EXPECT_NE(line.find(expected), std::string::npos) << line;
 }
 

@@ -1,9 +1,13 @@
-// Real6 arithmetic as the run time computed it on integers alone, before
-// its working form moved to doubles: the 48-bit word of a value, 48-bit
-// windows for a sum, the exact leading bits of a product or quotient.
-// Kept frozen as a second reference, independent of the run time's code:
-// tests compare the working form with it on tens of millions of pairs,
-// at a speed the exact model on rationals cannot reach.
+// Real6 arithmetic by its rules, step for step, on plain integers: the
+// fields taken out byte by byte, a sum in a 48-bit window normalised one
+// place at a time, the whole 80-bit product in a wide integer of its own,
+// the quotient by long division one bit at a time. Nothing here is taken
+// from the run time's working form (real6.h and detail/), which reaches the same
+// bits by other means (masks in place of branches, one shift to normalise,
+// the product's leading bits alone, the quotient in two steps), so a test
+// that compares the two on tens of millions of pairs finds a fault in
+// either; it runs at a speed the exact model on GMP integers
+// (real6_reference.h), the independent reference, cannot reach.
 #pragma once
 
 #include <cstdint>
@@ -16,189 +20,217 @@ using console_runtime::Real6;
 using console_runtime::RealOrder;
 using console_runtime::RealResult;
 
-// The six bytes as one integer, byte i in bits 8i to 8i+7, and back.
-inline std::uint64_t word_of(Real6 x) {
-    std::uint64_t word = 0;
-    for (int i = 5; i >= 0; --i) word = word << 8 | x.bytes[i];
-    return word;
+// ---- Fields ----
+
+struct Fields {
+    bool negative;
+    std::int32_t exponent;      // 0 for zero
+    std::uint64_t significand;  // 2^39 plus the 39-bit fraction; 0 for zero
+};
+
+inline Fields fields_of(Real6 x) {
+    Fields fields{};
+    fields.negative = (x.bytes[5] & 0x80) != 0;
+    fields.exponent = x.bytes[0];
+    if (fields.exponent == 0) return fields;
+    std::uint64_t fraction = x.bytes[5] & 0x7F;
+    for (int i = 4; i >= 1; --i) fraction = fraction << 8 | x.bytes[i];
+    fields.significand = (std::uint64_t{1} << 39) + fraction;
+    return fields;
 }
 
-inline Real6 real_of_word(std::uint64_t word) {
+// The 40-bit significand of a nonzero value.
+inline std::uint64_t significand(Real6 x) { return fields_of(x).significand; }
+
+inline RealResult zero_result() { return {Real6{}, false}; }
+inline RealResult overflow_result() { return {Real6{}, true}; }
+
+// A result with an exponent from 1 to 255 and a 40-bit significand.
+inline RealResult value_result(bool negative, std::int32_t exponent, std::uint64_t significand) {
     Real6 x{};
-    for (std::uint8_t& byte : x.bytes) {
-        byte = static_cast<std::uint8_t>(word);
-        word >>= 8;
+    x.bytes[0] = static_cast<std::uint8_t>(exponent);
+    const std::uint64_t fraction = significand - (std::uint64_t{1} << 39);
+    for (int i = 1; i <= 5; ++i) x.bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+    if (negative) x.bytes[5] = static_cast<std::uint8_t>(x.bytes[5] | 0x80);
+    return {x, false};
+}
+
+// A product or quotient from its top 40 bits and the bit below them: 1
+// rounds the magnitude up, and a carry out of 40 bits gives 2^39 and one
+// more in the exponent. After the rounding an exponent below 1 underflows
+// to zero and one from 256 on overflows.
+inline RealResult round_and_finish(bool negative, std::int32_t exponent, std::uint64_t significand, bool round_up) {
+    if (round_up) ++significand;  // a tie goes away from zero
+    if (significand == std::uint64_t{1} << 40) {
+        significand = std::uint64_t{1} << 39;
+        ++exponent;
     }
-    return x;
-}
-
-constexpr std::uint64_t exponent_field = 0xFF;
-constexpr std::uint64_t fraction_field = 0x7FFF'FFFF'FF00;
-constexpr std::uint64_t sign_bit = std::uint64_t{1} << 47;
-
-// The implied leading 1 of a significand, in its window.
-constexpr std::uint64_t window_top = std::uint64_t{1} << 47;
-constexpr int window_bits = 48;
-constexpr std::uint64_t half_last_place = 128;  // of the 8 guard bits
-
-// Beyond this exponent difference the smaller operand cannot reach the
-// rounding of the larger one, and the larger is the result as it stands.
-constexpr std::uint32_t shortcut_shift = 41;
-
-constexpr std::int32_t exponent_bias_sum = 129;       // e(a) + e(b) - 129 before normalising
-constexpr std::int32_t exponent_bias_quotient = 128;  // e(a) - e(b) + 128 before normalising
-constexpr std::int32_t exponent_limit = 256;
-
-constexpr std::uint32_t exponent_of(std::uint64_t bits) { return static_cast<std::uint32_t>(bits & exponent_field); }
-
-// The window of a nonzero value: the fraction already sits in bits 8 to 46,
-// so only the implied leading 1 has to be put in.
-constexpr std::uint64_t window_of(std::uint64_t bits) { return (bits & fraction_field) | window_top; }
-
-constexpr std::uint64_t significand_of(std::uint64_t bits) { return window_of(bits) >> 8; }
-
-// A window with bit 47 set and an exponent from 1 to 255 are a value.
-constexpr std::uint64_t pack(std::uint64_t sign, std::int32_t exponent, std::uint64_t window) {
-    return static_cast<std::uint64_t>(exponent) | (window & fraction_field) | sign;
-}
-
-// The operations below return the value's 48 bits, and bit 48 set for an
-// overflow.
-using Outcome = std::uint64_t;
-constexpr Outcome overflow_flag = std::uint64_t{1} << 48;
-
-constexpr Outcome value_result(std::uint64_t bits) { return bits; }
-constexpr Outcome zero_result() { return 0; }
-constexpr Outcome overflow_result() { return overflow_flag; }
-
-inline int leading_zeros(std::uint64_t x) { return __builtin_clzll(x); }
-
-// The top 42 bits (79 to 38) of the product of two 40-bit significands,
-// from two 64-bit products: b splits into 20-bit halves.
-constexpr std::uint64_t product_leading_bits(std::uint64_t a, std::uint64_t b) {
-    constexpr int half_bits = 20;
-    constexpr std::uint64_t half_mask = (std::uint64_t{1} << half_bits) - 1;
-    const std::uint64_t high_product = a * (b >> half_bits);
-    const std::uint64_t low_product = a * (b & half_mask);
-    return (high_product + (low_product >> half_bits)) >> (38 - half_bits);
-}
-
-inline Outcome add_bits(std::uint64_t a, std::uint64_t b) {
-    // A zero operand leaves the other one as it stands, bytes and all.
-    if (exponent_of(b) == 0) return value_result(a);
-    if (exponent_of(a) == 0) return value_result(b);
-
-    // Equal exponent bytes may go either way round. The operands swap
-    // through a mask: GCC makes a branch of the plain choice, and which
-    // operand is the larger is as hard to predict as its sign.
-    const std::uint64_t swap = 0 - static_cast<std::uint64_t>(exponent_of(a) < exponent_of(b));
-    const std::uint64_t larger = a ^ ((a ^ b) & swap);
-    const std::uint64_t smaller = b ^ ((a ^ b) & swap);
-    const std::uint32_t shift = exponent_of(larger) - exponent_of(smaller);
-    if (shift >= shortcut_shift) return value_result(larger);
-
-    // Align the smaller operand. Bits shifted out are dropped, not kept as
-    // a sticky bit: that is what fixes the last bit of a difference.
-    const std::uint64_t high_window = window_of(larger);
-    const std::uint64_t low_window = window_of(smaller) >> shift;
-
-    // Sum and difference take one path, without a branch on the signs,
-    // which no predictor guesses: unlike signs add the two's complement.
-    // Only equal exponents can leave the smaller operand's window the
-    // larger; then the difference comes out negative, is negated back,
-    // and takes the smaller operand's sign, the opposite of the larger's.
-    const std::uint64_t negate = 0 - (((a ^ b) & sign_bit) >> 47);
-    std::uint64_t window = high_window + ((low_window ^ negate) - negate);
-    const std::uint64_t negative = 0 - (window >> 63);
-    window = (window ^ negative) - negative;
-    const std::uint64_t sign = (larger ^ negative) & sign_bit;
-    if (window == 0) return zero_result();
-
-    // Normalise with one left shift: moved up by 15 bits, a sum's carry out
-    // of the window is at bit 63, so the leading 1 is brought there and the
-    // window read back from bits 16 to 63. A carry drops the window's last
-    // bit; a difference brings in zeros.
-    const std::uint64_t placed = window << 15;
-    const int lead = leading_zeros(placed);
-    window = (placed << lead) >> 16;
-    std::int32_t exponent = static_cast<std::int32_t>(exponent_of(larger)) + 1 - lead;
-    if (exponent <= 0) return zero_result();  // normalising took the exponent to 0
-
-    // Round at the guard bits; a carry out of 48 bits leaves 2^48 plus less
-    // than 128, which halves to the window 2^47 once the guard bits go.
-    window += half_last_place;
-    const std::uint64_t carry = window >> window_bits;
-    window >>= carry;
-    exponent += static_cast<std::int32_t>(carry);
-
-    if (exponent >= exponent_limit) return overflow_result();
-    return value_result(pack(sign, exponent, window));
-}
-
-// `leading` holds the exact leading bits of a product or quotient: 42 bits
-// when its value reached the next power of two, 41 otherwise, so the first
-// bit below the 40 kept is always there and decides the rounding (ties go
-// away from zero). `exponent` is the result's exponent for 41 bits.
-inline Outcome round_leading_bits(std::uint64_t sign, std::int32_t exponent, std::uint64_t leading) {
-    const std::uint64_t wide = leading >> 41;
-    exponent += static_cast<std::int32_t>(wide);
-    std::uint64_t significand = ((leading >> wide) + 1) >> 1;
-    const std::uint64_t carry = significand >> 40;  // rounded up to 2^40
-    significand >>= carry;
-    exponent += static_cast<std::int32_t>(carry);
-
     if (exponent <= 0) return zero_result();
-    if (exponent >= exponent_limit) return overflow_result();
-    return value_result(pack(sign, exponent, significand << 8));
+    if (exponent >= 256) return overflow_result();
+    return value_result(negative, exponent, significand);
 }
 
-inline Outcome mul_bits(std::uint64_t a, std::uint64_t b) {
-    if (exponent_of(a) == 0 || exponent_of(b) == 0) return zero_result();
-    const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::uint64_t leading = product_leading_bits(significand_of(a), significand_of(b));
-    const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_sum;
-    return round_leading_bits(sign, exponent, leading);
+// ---- Sum and difference ----
+
+inline RealResult add(Real6 a, Real6 b) {
+    const Fields fa = fields_of(a);
+    const Fields fb = fields_of(b);
+    // 1. A zero operand leaves the other as it is, bytes and all.
+    if (fb.exponent == 0) return {a, false};
+    if (fa.exponent == 0) return {b, false};
+
+    // 2. p has the smaller exponent byte, q the other.
+    const bool a_is_q = fa.exponent >= fb.exponent;
+    const Fields q = a_is_q ? fa : fb;
+    const Fields p = a_is_q ? fb : fa;
+    const std::int32_t d = q.exponent - p.exponent;
+
+    // 3. Too far apart for p to matter.
+    if (d >= 41) return {a_is_q ? a : b, false};
+
+    // 4. The windows, p's shifted right with the bits shifted out dropped.
+    const std::uint64_t window_q = q.significand << 8;
+    const std::uint64_t window_p = (p.significand << 8) >> d;
+    std::int32_t exponent = q.exponent;
+    std::uint64_t window = 0;
+    bool negative = false;
+
+    if (p.negative == q.negative) {
+        // 5. A sum; a 49th bit is shifted out again.
+        window = window_p + window_q;
+        negative = q.negative;
+        if (window >= std::uint64_t{1} << 48) {
+            window /= 2;
+            ++exponent;
+        }
+    } else {
+        // 6. A difference, with the sign of the larger window.
+        if (window_p > window_q) {
+            window = window_p - window_q;
+            negative = p.negative;
+        } else {
+            window = window_q - window_p;
+            negative = q.negative;
+        }
+        if (window == 0) return zero_result();
+        while ((window & std::uint64_t{1} << 47) == 0) {
+            window *= 2;
+            --exponent;
+            if (exponent == 0) return zero_result();
+        }
+    }
+
+    // 7. Rounding at the 8 guard bits.
+    window += 128;
+    if (window >= std::uint64_t{1} << 48) {
+        window = std::uint64_t{1} << 47;
+        ++exponent;
+    }
+
+    // 8.
+    if (exponent >= 256) return overflow_result();
+    return value_result(negative, exponent, window >> 8);
 }
 
-inline Outcome div_bits(std::uint64_t a, std::uint64_t b) {
-    if (exponent_of(b) == 0) return overflow_result();  // not to be asked; never divide by a zero field
-    if (exponent_of(a) == 0) return zero_result();
-    const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::uint64_t dividend = significand_of(a);
-    const std::uint64_t divisor = significand_of(b);
-    // floor(dividend * 2^41 / divisor) in two steps that each stay within
-    // 64 bits: 23 bits of the shift first, then the remainder with 18 more.
-    const std::uint64_t upper = dividend << 23;
-    const std::uint64_t upper_quotient = upper / divisor;
-    const std::uint64_t remainder = upper % divisor;
-    const std::uint64_t lower_quotient = (remainder << 18) / divisor;
-    const std::uint64_t leading = (upper_quotient << 18) | lower_quotient;
-    const std::int32_t exponent =
-        static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
-    return round_leading_bits(sign, exponent, leading);
+inline RealResult sub(Real6 a, Real6 b) {
+    b.bytes[5] = static_cast<std::uint8_t>(b.bytes[5] ^ 0x80);
+    return add(a, b);
 }
 
-inline std::int64_t order_key(std::uint64_t bits) {
-    const std::uint64_t exponent = bits & exponent_field;
-    const std::uint64_t nonzero = 0 - static_cast<std::uint64_t>(exponent != 0);
-    const std::uint64_t magnitude = ((exponent << 39) | ((bits & fraction_field) >> 8)) & nonzero;
-    const std::uint64_t negative = 0 - (bits >> 47);
-    return static_cast<std::int64_t>((magnitude ^ negative) - negative);
+// ---- Product ----
+
+// An unsigned integer of 128 bits as two halves.
+struct Wide {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+// The whole product of two 64-bit integers, in 32-bit pieces.
+inline Wide multiply(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t piece = 0xFFFF'FFFF;
+    const std::uint64_t low_low = (a & piece) * (b & piece);
+    const std::uint64_t low_high = (a & piece) * (b >> 32);
+    const std::uint64_t high_low = (a >> 32) * (b & piece);
+    const std::uint64_t high_high = (a >> 32) * (b >> 32);
+    const std::uint64_t middle = (low_low >> 32) + (low_high & piece) + (high_low & piece);
+    return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32), (middle << 32) | (low_low & piece)};
 }
 
-inline RealResult result_of(Outcome outcome) {
-    return {real_of_word(outcome & ((std::uint64_t{1} << 48) - 1)), (outcome & overflow_flag) != 0};
+inline bool bit_of(Wide x, int n) { return ((n >= 64 ? x.high >> (n - 64) : x.low >> n) & 1) != 0; }
+
+// Bits `n` and up, n from 1 to 63.
+inline std::uint64_t bits_from(Wide x, int n) { return (x.low >> n) | (x.high << (64 - n)); }
+
+inline RealResult mul(Real6 a, Real6 b) {
+    const Fields fa = fields_of(a);
+    const Fields fb = fields_of(b);
+    if (fa.exponent == 0 || fb.exponent == 0) return zero_result();
+    const bool negative = fa.negative != fb.negative;
+
+    // The exact product, 79 or 80 bits: its top 40 bits, and the one below
+    // them to round with.
+    const Wide product = multiply(fa.significand, fb.significand);
+    std::int32_t exponent = fa.exponent + fb.exponent - 128;
+    const int top = bit_of(product, 79) ? 79 : 78;
+    if (top == 78) --exponent;
+    const std::uint64_t significand = bits_from(product, top - 39) & ((std::uint64_t{1} << 40) - 1);
+    return round_and_finish(negative, exponent, significand, bit_of(product, top - 40));
 }
 
-inline RealResult add(Real6 a, Real6 b) { return result_of(add_bits(word_of(a), word_of(b))); }
-inline RealResult sub(Real6 a, Real6 b) { return result_of(add_bits(word_of(a), word_of(b) ^ sign_bit)); }
-inline RealResult mul(Real6 a, Real6 b) { return result_of(mul_bits(word_of(a), word_of(b))); }
-inline RealResult div(Real6 a, Real6 b) { return result_of(div_bits(word_of(a), word_of(b))); }  // b nonzero
+// ---- Quotient ----
 
+// The status form is never asked to divide by zero; it gives an overflow
+// here.
+inline RealResult div(Real6 a, Real6 b) {
+    const Fields fa = fields_of(a);
+    const Fields fb = fields_of(b);
+    if (fb.exponent == 0) return overflow_result();
+    if (fa.exponent == 0) return zero_result();
+    const bool negative = fa.negative != fb.negative;
+
+    // floor(m(a) * 2^41 / m(b)), one bit of the 81-bit dividend at a time.
+    std::uint64_t remainder = 0;
+    std::uint64_t quotient = 0;
+    for (int n = 80; n >= 0; --n) {
+        const std::uint64_t bit = n >= 41 ? (fa.significand >> (n - 41)) & 1 : 0;
+        remainder = remainder * 2 + bit;
+        quotient *= 2;
+        if (remainder >= fb.significand) {
+            remainder -= fb.significand;
+            ++quotient;
+        }
+    }
+
+    // 42 bits when m(a) >= m(b), else 41: the top 40 and the one below.
+    std::int32_t exponent = fa.exponent - fb.exponent + 129;
+    int below = 1;
+    if (fa.significand < fb.significand) {
+        --exponent;
+        below = 0;
+    }
+    return round_and_finish(negative, exponent, quotient >> (below + 1), ((quotient >> below) & 1) != 0);
+}
+
+// ---- Order ----
+
+// A value whose exponent byte is 0 is zero, whatever its other bytes: it
+// has no sign.
 inline RealOrder compare(Real6 a, Real6 b) {
-    const std::int64_t key_a = order_key(word_of(a));
-    const std::int64_t key_b = order_key(word_of(b));
-    return static_cast<RealOrder>(static_cast<int>(key_a > key_b) - static_cast<int>(key_a < key_b));
+    const Fields fa = fields_of(a);
+    const Fields fb = fields_of(b);
+    const bool a_negative = fa.negative && fa.exponent != 0;
+    const bool b_negative = fb.negative && fb.exponent != 0;
+    if (a_negative != b_negative) return a_negative ? RealOrder::less : RealOrder::greater;
+
+    // The magnitudes: the exponent byte first, then the fraction.
+    RealOrder magnitude = RealOrder::equal;
+    if (fa.exponent != fb.exponent) {
+        magnitude = fa.exponent > fb.exponent ? RealOrder::greater : RealOrder::less;
+    } else if (fa.significand != fb.significand) {
+        magnitude = fa.significand > fb.significand ? RealOrder::greater : RealOrder::less;
+    }
+    if (!a_negative || magnitude == RealOrder::equal) return magnitude;
+    return magnitude == RealOrder::greater ? RealOrder::less : RealOrder::greater;
 }
 
 }  // namespace integer_real6

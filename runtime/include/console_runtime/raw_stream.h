@@ -6,13 +6,9 @@
 
 #include <cstdint>
 
-namespace console_runtime {
+#include <console_runtime/transfer_result.h>
 
-// The outcome of one read or write request on a standard stream.
-struct TransferResult {
-    std::uint16_t count;  // bytes delivered or taken
-    std::uint16_t error;  // 0, or the system's own error number, unchanged
-};
+namespace console_runtime {
 
 // One system read of standard input of at most `capacity` bytes. A count of
 // 0 with no error means end of input.

@@ -1,9 +1,9 @@
 // Real6 and the host's double: the two conversions that a program reading
-// or writing old data files needs. Every Real6 is exactly a double (40
-// significant bits against 53, exponents 2^-128 to 2^127 well inside the
-// double's range), so one direction is exact and the other rounds once.
-// Both work on the bit fields alone: no floating-point operation, no
-// library call.
+// or writing data files that hold six-byte reals needs. Every Real6 is
+// exactly a double (40 significant bits against 53, exponents 2^-128 to
+// 2^127 well inside the double's range), so one direction is exact and the
+// other rounds once. Both work on the bit fields alone: no floating-point
+// operation, no library call.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@
 namespace console_runtime {
 
 // The exact value of x. A value whose exponent byte is 0 is zero whatever
-// its other bytes hold, and gives +0.0: a sign bit left on a zero in old
-// data is not a negative zero, which Real6 does not have.
+// its other bytes hold, and gives +0.0: a sign bit left on a zero in a
+// data file is not a negative zero, which Real6 does not have.
 double real_to_double(Real6 x);
 
 enum class DoubleStatus : std::uint8_t {
