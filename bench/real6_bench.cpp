@@ -470,8 +470,7 @@ struct BinFloatImplementation : ValueOperations<BinFloat, BinFloatImplementation
     static int compare(const BinFloat& a, const BinFloat& b) { return a.compare(b); }
 };
 
-// An MPFR number at Real6's precision. The tables live as long as the
-// program, so the numbers are never cleared.
+// An MPFR number at Real6's precision.
 constexpr mpfr_prec_t real6_precision = 40;
 
 struct MpfrNumber {
@@ -482,7 +481,7 @@ struct MpfrNumber {
         mpfr_set(x, other.x, MPFR_RNDN);
         return *this;
     }
-    ~MpfrNumber() = default;
+    ~MpfrNumber() { mpfr_clear(x); }
 };
 
 struct MpfrImplementation {
@@ -585,7 +584,8 @@ KERNEL void independent_kernel() {
             int order = Implementation::compare(a[i], b[i]);
             keep(order);
         } else {
-            auto r = Implementation::template apply<op>(a[i], b[i]);
+            // A reference to MPFR's result, not a copy of it.
+            auto&& r = Implementation::template apply<op>(a[i], b[i]);
             Implementation::keep_result(r);
         }
     }
