@@ -11,7 +11,9 @@
 #   bench/data_files.sh [BUILD_DIR]      (default: build)
 #
 # Needs valgrind and awk. VALUES and RUNS (pairs) change the size and the
-# number of runs.
+# number of runs. It says first how much it writes to the temporary folder
+# (about 600 MB for the default) and how long it takes (about 2 minutes),
+# then one line a comparison.
 set -euo pipefail
 build=${1:-build}
 real6=$build/bin/real6
@@ -26,6 +28,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Six bytes a value, about 21 bytes a line, eight a double, the first
+# million of each again, and one output file of lines at most.
+echo "data_files.sh: $values values; writes about $(((values * 57 + 35000000) / 1000000)) MB of temporary files in $work"
+echo "data_files.sh: each of 6 comparisons takes $((${RUNS:-9} + 1)) pairs of runs and a count of instructions: about 2 minutes for the default on the build machine"
 
 # Values of every size from 1e-30 to 1e30 and both signs, as a data file
 # that holds six-byte reals holds measurements; the lines decode writes are
@@ -103,3 +109,4 @@ compare "decode --as text" "$work/values.dat" "$work/doubles.bin" "$work/values-
     "$real6 decode --as text" "$baseline format"
 compare "encode --from double" "$work/lines.txt" "$work/lines.txt" "$work/lines-1m.txt" "$work/lines-1m.txt" \
     "$real6 encode --from double" "$baseline parse"
+echo "data_files.sh: $(du -sm "$work" | cut -f1) MB of temporary files at the end, now removed"

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,9 +41,27 @@ private:
     std::map<std::string, std::vector<double>> times_;
 };
 
-// Runs the registered benchmarks with the defaults above; flags on the
+// Says before the first benchmark how long the run takes at the least:
+// every repetition of every benchmark runs for the minimum time (0.5 s
+// unless --benchmark_min_time says otherwise), besides the runs that find
+// how many iterations fill it.
+inline void announce_length(int argc, char** argv, std::size_t registered, int repetitions) {
+    double min_time = 0.5;
+    const std::string flag = "--benchmark_min_time=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(flag, 0) == 0) min_time = std::strtod(argv[i] + flag.size(), nullptr);
+    }
+    std::printf(
+        "%zu benchmarks, %d repetitions each of at least %.2g s: at least %.0f s in all "
+        "(less with --benchmark_filter)\n",
+        registered, repetitions, min_time, static_cast<double>(registered) * repetitions * min_time);
+    std::fflush(stdout);
+}
+
+// Runs the `registered` benchmarks with the defaults above; flags on the
 // command line come later and win. False for an unknown flag.
-inline bool run_benchmarks(int argc, char** argv, MedianReporter& reporter) {
+inline bool run_benchmarks(int argc, char** argv, MedianReporter& reporter, std::size_t registered) {
+    announce_length(argc, argv, registered, 9);
     std::vector<char*> arguments = {argv[0]};
     static char repetitions[] = "--benchmark_repetitions=9";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";

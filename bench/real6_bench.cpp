@@ -774,7 +774,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name_of(entry).c_str(), run_kernel, entry.kernel, entry.operations);
     }
     MedianReporter reporter;
-    if (!run_benchmarks(argc, argv, reporter)) return 1;
+    if (!run_benchmarks(argc, argv, reporter, entries.size())) return 1;
     print_ratios(reporter, entries);
     return 0;
 }

@@ -17,8 +17,9 @@ pattern=${3:-.}
 bench=$build/bench/real6_bench
 profile=$(mktemp)
 trap 'rm -f "$profile"' EXIT
-"$bench" --kernels | while read -r kernel per_pass; do
-    echo "$kernel" | grep -Eq "$pattern" || continue
+kernels=$("$bench" --kernels | grep -E "^[^ ]+ " | awk -v pattern="$pattern" '$1 ~ pattern')
+echo "real6_instructions.sh: $(echo "$kernels" | wc -l) kernels of about $operations operations each under callgrind: about a second a kernel on the build machine" >&2
+echo "$kernels" | while read -r kernel per_pass; do
     passes=$((operations / per_pass))
     [ "$passes" -ge 1 ] || passes=1
     valgrind --tool=callgrind --callgrind-out-file="$profile" --collect-atstart=no \

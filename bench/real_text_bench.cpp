@@ -203,16 +203,23 @@ void print_ratios(const MedianReporter& reporter) {
     }
 }
 
-void register_all() {
-    benchmark::RegisterBenchmark("parse/parse_real", parse_with_real_text);
-    benchmark::RegisterBenchmark("parse/strtod", parse_with_strtod);
-    benchmark::RegisterBenchmark("parse/from_chars", parse_with_from_chars);
-    benchmark::RegisterBenchmark("fixed3/format_real", format_with_real_text, std::int16_t{3});
-    benchmark::RegisterBenchmark("fixed3/snprintf", format_with_snprintf, print_fixed3);
-    benchmark::RegisterBenchmark("fixed3/to_chars", format_with_to_chars, std::chars_format::fixed, 3);
-    benchmark::RegisterBenchmark("exponent11/format_real", format_with_real_text, std::int16_t{-11});
-    benchmark::RegisterBenchmark("exponent11/snprintf", format_with_snprintf, print_exponent11);
-    benchmark::RegisterBenchmark("exponent11/to_chars", format_with_to_chars, std::chars_format::scientific, 10);
+// Registers every benchmark and gives their number.
+std::size_t register_all() {
+    std::size_t count = 0;
+    const auto add = [&count](const char* name, auto... function_and_arguments) {
+        benchmark::RegisterBenchmark(name, function_and_arguments...);
+        ++count;
+    };
+    add("parse/parse_real", parse_with_real_text);
+    add("parse/strtod", parse_with_strtod);
+    add("parse/from_chars", parse_with_from_chars);
+    add("fixed3/format_real", format_with_real_text, std::int16_t{3});
+    add("fixed3/snprintf", format_with_snprintf, print_fixed3);
+    add("fixed3/to_chars", format_with_to_chars, std::chars_format::fixed, 3);
+    add("exponent11/format_real", format_with_real_text, std::int16_t{-11});
+    add("exponent11/snprintf", format_with_snprintf, print_exponent11);
+    add("exponent11/to_chars", format_with_to_chars, std::chars_format::scientific, 10);
+    return count;
 }
 
 // The passes that callgrind counts, and nothing else (it collects inside
@@ -240,9 +247,9 @@ int main(int argc, char** argv) {
         run_counted(argv[2], std::strtol(argv[1] + 8, nullptr, 10));
         return 0;
     }
-    register_all();
+    const std::size_t registered = register_all();
     MedianReporter reporter;
-    if (!run_benchmarks(argc, argv, reporter)) return 1;
+    if (!run_benchmarks(argc, argv, reporter, registered)) return 1;
     print_ratios(reporter);
     return 0;
 }

@@ -44,6 +44,8 @@ programs+=("$build/bench/bare_floor" "$build/bench/floor")
 count=${#names[@]}
 bare=$((count - 2))
 libc=$((count - 1))
+echo "whole_process.sh: $rounds rounds of $runs runs of $count programs, then each under callgrind once and for its memory 9 times:"
+echo "about $((count * rounds * runs / 1400 + 2)) s on the build machine (VMs vary by half)"
 
 # "median (min-max)" of a column of numbers.
 range() { sort -g | awk '{ v[NR] = $1 } END { printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }

@@ -1,18 +1,23 @@
 # What `cmake --install` puts under the prefix, by component (the Debian
 # packages of cmake/packaging.cmake are made one per component):
 #   programs:
-#     bin/                            pairvalue, twothirds, real6
+#     bin/                            pairvalue, twothirds, real6 and
+#                                     console-runtime-locate (tools/)
 #     share/man/man1/                 their manual pages, compressed (man/)
 #   development:
 #     include/console_runtime/        the run time's public headers
 #     lib/                            libconsole_runtime.a
 #     lib/cmake/ConsoleRuntime/       the package configuration
+#     lib/pkgconfig/                  console-runtime.pc
+#     share/doc/libconsole-runtime-dev/examples/
+#                                     the example program of examples/
 # (lib/ is the system's library directory, e.g. lib/x86_64-linux-gnu under
 # /usr on Debian.) The run time's own rules are in runtime/CMakeLists.txt.
 #
 # The programs keep their debug information when installed this way, so
-# that tools/locate-error can name the source line of a run-time error
-# report from an installed program too; the Debian packages carry it apart.
+# that console-runtime-locate names the source line of a run-time error
+# report from an installed program too; the Debian packages strip them and
+# carry the debug information apart, in console-runtime-dbgsym.
 include(CMakePackageConfigHelpers)
 
 # gzip_for_install(SOURCE OUTPUT): OUTPUT, a file of the build folder, is
@@ -53,3 +58,19 @@ install(FILES
     ${PROJECT_BINARY_DIR}/ConsoleRuntimeConfigVersion.cmake
     DESTINATION ${console_runtime_package_dir}
     COMPONENT development)
+
+# The same for pkg-config, for builds without CMake: console-runtime.pc in
+# the library directory's pkgconfig/. Its prefix is the one installed
+# into, known only when installing (cmake --install --prefix, or /usr for
+# the Debian packages): the file is made from a template of the build
+# folder then. The headers need C++17 or later, which a program asks the
+# compiler for itself (a -std in Cflags would override its own choice).
+set(console_runtime_examples_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/libconsole-runtime-dev/examples)
+set(pc_prefix "@CMAKE_INSTALL_PREFIX@")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/console-runtime.pc.in ${PROJECT_BINARY_DIR}/console-runtime.pc.in @ONLY)
+install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/console-runtime.pc.in\" \"${PROJECT_BINARY_DIR}/console-runtime.pc\" @ONLY)"
+    COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/console-runtime.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+# The example program, where Debian keeps a package's examples.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/harmonic.cpp ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
+    DESTINATION ${console_runtime_examples_dir} COMPONENT development)

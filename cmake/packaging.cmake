@@ -1,8 +1,10 @@
 # Debian packages, one per install component (cmake/install.cmake), made with
 #     cmake --build build-install && (cd build-install && cpack -G DEB)
-#   console-runtime         the programs and their manual pages
-#   libconsole-runtime-dev  the run time's headers, static library and CMake
-#                           package; it depends on nothing at run time
+#   console-runtime         the programs, console-runtime-locate and their
+#                           manual pages
+#   libconsole-runtime-dev  the run time's headers, static library, CMake
+#                           package, pkg-config file and example program; it
+#                           depends on nothing at run time
 #   console-runtime-dbgsym  the programs' debug information (a .ddeb), found
 #                           by the debugger and addr2line by build id
 # They install under /usr. The version comes from project() in the top
@@ -54,7 +56,12 @@ twothirds reads a signed 32-bit integer and writes twice its quotient by 3,
 plus 1 when the remainder is 2. pairvalue reads two reals, computes one value
 by a four-case formula in six-byte real arithmetic and writes it with three
 decimals. Both give the same bytes on a terminal, a file or a pipe.
-real6 computes with six-byte reals from the command line, bit for bit.]])
+real6 computes with six-byte reals from the command line, bit for bit.
+console-runtime-locate names the source line of a run-time error report
+(with console-runtime-dbgsym installed).]])
+# console-runtime-locate reads the programs with readelf, objdump and
+# addr2line; the programs themselves need nothing.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS binutils)
 # The library dependencies of dynamically linked programs, found by
 # dpkg-shlibdeps (from dpkg-dev); the default static programs have none.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
@@ -69,8 +76,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION [[console run time with six-byte reals:
 The run time of twothirds and pairvalue for programs of one's own: the frame
 of a run, buffered text channels over the standard streams with CR LF line
 ends, integer fields, and Real6, a six-byte real computed with integers only,
-with its exact text conversions. It holds the headers, the static library and
-a CMake package: find_package(ConsoleRuntime) and link
-ConsoleRuntime::console_runtime.]])
+with its exact text conversions. It holds the headers, the static library,
+a CMake package (find_package(ConsoleRuntime), then link
+ConsoleRuntime::console_runtime), console-runtime.pc for pkg-config, and an
+example program.]])
 
 include(CPack)

@@ -197,7 +197,9 @@ constexpr std::string_view usage =
     "\n"
     "A command that is not well formed gives a line starting 'error: ', and\n"
     "the next command is read. The exit status is 0 when every command was\n"
-    "well formed and 1 otherwise.\n"
+    "well formed and 1 otherwise. A command given as arguments that is not\n"
+    "well formed, and an unknown option, are a message on standard error and\n"
+    "status 2.\n"
     "\n"
     "Six-byte reals in data files, as arguments only:\n";
 
@@ -249,19 +251,16 @@ Words split_words(std::string_view line) {
     return words;
 }
 
-// Runs one command and queues its reply; false when it was not well formed.
-bool answer(const Words& words) {
+Reply command_reply(const Words& words) {
     Reply reply{};
     run_command(words, reply);
-    queue_line(std::string_view(reply.text, reply.length), reply.blanks);
-    return !reply.malformed;
+    return reply;
 }
 
-bool answer_error(std::string_view before, std::string_view word, std::string_view after) {
-    Reply reply{};
-    reply_error(reply, before, word, after);
-    queue_line(std::string_view(reply.text, reply.length));
-    return false;
+bool answer(const Words& words) {
+    const Reply reply = command_reply(words);
+    queue_line(std::string_view(reply.text, reply.length), reply.blanks);
+    return !reply.malformed;
 }
 
 bool answer_line_error(std::string_view message) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "reply.h"
+
 namespace real6_tool {
 
 constexpr std::size_t max_words = 8;
@@ -18,11 +20,13 @@ struct Words {
 // The words of a line of input, split at blanks and tabs.
 Words split_words(std::string_view line);
 
+// Runs one command and gives its reply.
+Reply command_reply(const Words& words);
+
 // Runs one command and queues its reply; false when it was not well formed.
 bool answer(const Words& words);
 
-// Queue an error line; false.
-bool answer_error(std::string_view before, std::string_view word, std::string_view after);
+// Queues an error line; false.
 bool answer_line_error(std::string_view message);
 
 // Queues the usage text, line by line.

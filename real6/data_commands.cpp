@@ -1,12 +1,14 @@
 // real6 decode and real6 encode as commands: each option is read into the
 // options record, the input is the named file or standard input, and the
-// outcome becomes one message on standard error and the exit status. A
-// closed pipe on standard output ends a command quietly: its reader has
-// taken what it wanted.
+// outcome becomes one message on standard error and the exit status: 1
+// for a fault of the work, 2 for a mistake in the arguments. A closed pipe
+// on standard output ends a command quietly: its reader has taken what it
+// wanted.
 
 #include "data_commands.h"
 
 #include <cstdint>
+#include <span>
 
 #include <console_runtime/real6.h>
 
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int status_done = 0;
 constexpr int status_failed = 1;
+constexpr int status_usage = 2;
 
 // The largest offset, stride or count taken: far beyond any file, and
 // small enough that an offset plus a stride stays within 64 bits.
@@ -32,28 +35,27 @@ constexpr std::uint64_t largest_number = std::uint64_t{1} << 62;
 // The form code of format_real for the exponent form with 11 digits, 17
 // bytes: how a program of the run time writes a real without a width.
 constexpr std::int16_t widest_exponent_form = -11;
+// The most decimals of --decimals: format_real's fixed form.
+constexpr std::uint64_t most_decimals = 11;
 
 int fail() {
     end_message();
     return status_failed;
 }
 
+// A usage error is begun as any message, and ended here.
+int end_usage_error() {
+    say("; real6 --help shows the usage");
+    end_message();
+    return status_usage;
+}
+
 int usage_error(std::string_view command, std::string_view before, std::string_view word, std::string_view after) {
     begin_message(command);
     say(before);
-    say("'");
-    say(word);
-    say("'");
+    say_quoted(word);
     say(after);
-    say("; real6 --help shows the usage");
-    return fail();
-}
-
-bool read_number(std::string_view word, std::uint64_t low, std::uint64_t& n) {
-    const DecimalNumber number = read_decimal(word, largest_number);
-    if (number.status != DecimalRead::read || number.value < low) return false;
-    n = number.value;
-    return true;
+    return end_usage_error();
 }
 
 // What both commands share: the input named by the one operand, or
@@ -73,6 +75,82 @@ bool take_operand(std::string_view command, const char* argument, CommandInput& 
     return true;
 }
 
+// The arguments after the command's name, one at a time: an option with
+// its value, as --name=value or as --name and the next argument; an
+// operand on the way is taken as the input. "--" ends the options, so
+// that every argument after it is an operand; "-" is one, standard input.
+struct ArgumentScan {
+    std::string_view command;
+    std::span<const std::string_view> names;  // the command's options, each of which takes a value
+    int count;
+    char** arguments;
+    int next;
+    bool options_ended;
+    CommandInput input;
+    int status;  // status_usage after a usage error, whose message is written
+};
+
+struct Option {
+    std::string_view name;
+    std::string_view value;
+};
+
+// False at the end of the arguments, and after a usage error.
+bool next_option(ArgumentScan& scan, Option& option) {
+    while (scan.next < scan.count) {
+        const char* const text = scan.arguments[scan.next++];
+        const std::string_view word = text;
+        if (!scan.options_ended && word == "--") {
+            scan.options_ended = true;
+            continue;
+        }
+        if (scan.options_ended || word.size() < 2 || word[0] != '-') {
+            if (!take_operand(scan.command, text, scan.input, scan.status)) return false;
+            continue;
+        }
+        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string_view::npos;
+        const std::string_view name = word.substr(0, equals);
+        bool known = false;
+        for (const std::string_view candidate : scan.names) known = known || candidate == name;
+        if (!known) {
+            scan.status = usage_error(scan.command, "unknown option ", name, "");
+            return false;
+        }
+        if (equals != std::string_view::npos) {
+            option = {name, word.substr(equals + 1)};
+            return true;
+        }
+        if (scan.next == scan.count) {
+            scan.status = usage_error(scan.command, "", name, " needs a value");
+            return false;
+        }
+        option = {name, scan.arguments[scan.next++]};
+        return true;
+    }
+    return false;
+}
+
+// An offset or a count from 0, or a stride from 1, up to largest_number.
+bool read_layout_number(std::string_view command, const Option& option, std::uint64_t lowest, std::uint64_t& n,
+                        int& status) {
+    const DecimalNumber number = read_decimal(option.value, largest_number);
+    if (number.status == DecimalRead::read && number.value >= lowest) {
+        n = number.value;
+        return true;
+    }
+    begin_message(command);
+    say_quoted(option.name);
+    say(" takes a whole number");
+    if (number.status == DecimalRead::too_large) {
+        say(lowest == 0 ? " of at most " : " from 1 to ");
+        say_number(largest_number);
+    } else if (lowest == 1) {
+        say(" of 1 or more");
+    }
+    status = end_usage_error();
+    return false;
+}
+
 // Opens the input; on failure says so and sets the status.
 bool open_input(std::string_view command, const CommandInput& input, ByteReader& reader, int& status) {
     if (input.path == nullptr) {
@@ -83,9 +161,9 @@ bool open_input(std::string_view command, const CommandInput& input, ByteReader&
     reader = open_file_reader(input.path, error);
     if (error == 0) return true;
     begin_message(command);
-    say("cannot open '");
-    say(input.path);
-    say("': ");
+    say("cannot open ");
+    say_quoted(input.path);
+    say(": ");
     say_system_error(error);
     status = fail();
     return false;
@@ -113,20 +191,12 @@ int decode(int argument_count, char** arguments) {
     constexpr std::string_view command = "decode";
     DecodeOptions options{0, sizeof(Real6), UINT64_MAX, ValueText::text, widest_exponent_form};
     bool decimals_given = false;
-    CommandInput input{nullptr, false};
-    int status = status_done;
-
-    for (int i = 1; i < argument_count; ++i) {
-        const std::string_view word = arguments[i];
-        if (word.size() < 2 || word[0] != '-') {
-            if (!take_operand(command, arguments[i], input, status)) return status;
-            continue;
-        }
-        if (word != "--offset" && word != "--stride" && word != "--count" && word != "--as" && word != "--decimals") {
-            return usage_error(command, "unknown option ", word, "");
-        }
-        if (i + 1 == argument_count) return usage_error(command, "", word, " needs a value");
-        const std::string_view value = arguments[++i];
+    constexpr std::string_view names[] = {"--offset", "--stride", "--count", "--as", "--decimals"};
+    ArgumentScan scan{command, names, argument_count, arguments, 1, false, {nullptr, false}, status_done};
+    Option option{};
+    while (next_option(scan, option)) {
+        const std::string_view word = option.name;
+        const std::string_view value = option.value;
         if (word == "--as") {
             if (value == "text") {
                 options.form = ValueText::text;
@@ -138,22 +208,21 @@ int decode(int argument_count, char** arguments) {
                 return usage_error(command, "--as takes text, double or hex, not ", value, "");
             }
         } else if (word == "--decimals") {
-            std::uint64_t decimals = 0;
-            if (!read_number(value, 0, decimals) || decimals > 11) {
+            const DecimalNumber decimals = read_decimal(value, most_decimals);
+            if (decimals.status != DecimalRead::read) {
                 return usage_error(command, "--decimals takes 0 to 11, not ", value, "");
             }
-            options.code = static_cast<std::int16_t>(decimals);
+            options.code = static_cast<std::int16_t>(decimals.value);
             decimals_given = true;
         } else {
             const bool stride = word == "--stride";
-            std::uint64_t n = 0;
-            if (!read_number(value, stride ? 1 : 0, n)) {
-                return usage_error(command, "", word,
-                                   stride ? " takes a whole number of 1 or more" : " takes a whole number");
-            }
-            (word == "--offset" ? options.offset : stride ? options.stride : options.count) = n;
+            std::uint64_t& n = word == "--offset" ? options.offset : stride ? options.stride : options.count;
+            if (!read_layout_number(command, option, stride ? 1 : 0, n, scan.status)) return scan.status;
         }
     }
+    if (scan.status != status_done) return scan.status;
+    const CommandInput& input = scan.input;
+    int status = status_done;
     if (decimals_given && options.form != ValueText::text) {
         return usage_error(command, "", "--decimals", " goes with --as text only");
     }
@@ -181,18 +250,11 @@ int decode(int argument_count, char** arguments) {
 int encode(int argument_count, char** arguments) {
     constexpr std::string_view command = "encode";
     NumberText form = NumberText::text;
-    CommandInput input{nullptr, false};
-    int status = status_done;
-
-    for (int i = 1; i < argument_count; ++i) {
-        const std::string_view word = arguments[i];
-        if (word.size() < 2 || word[0] != '-') {
-            if (!take_operand(command, arguments[i], input, status)) return status;
-            continue;
-        }
-        if (word != "--from") return usage_error(command, "unknown option ", word, "");
-        if (i + 1 == argument_count) return usage_error(command, "", word, " needs a value");
-        const std::string_view value = arguments[++i];
+    constexpr std::string_view names[] = {"--from"};
+    ArgumentScan scan{command, names, argument_count, arguments, 1, false, {nullptr, false}, status_done};
+    Option option{};
+    while (next_option(scan, option)) {
+        const std::string_view value = option.value;
         if (value == "text") {
             form = NumberText::text;
         } else if (value == "double") {
@@ -201,6 +263,9 @@ int encode(int argument_count, char** arguments) {
             return usage_error(command, "--from takes text or double, not ", value, "");
         }
     }
+    if (scan.status != status_done) return scan.status;
+    const CommandInput& input = scan.input;
+    int status = status_done;
     if (standard_output_is_terminal()) {
         begin_message(command);
         say("standard output is a terminal, and encode writes binary data: send it to a file or a pipe");
@@ -260,9 +325,12 @@ const std::string_view data_command_usage =
     "             run time reads a real (--from text) or as a double and\n"
     "             rounded (--from double), written as six bytes each\n"
     "\n"
+    "An option takes its value as the next argument or after '='\n"
+    "(--count=10), and '--' ends the options.\n"
     "decode and encode report a fault on standard error, with the byte\n"
     "offset or the line, and exit with status 1; what came before it is\n"
-    "written. A closed pipe on standard output ends them quietly.\n"
+    "written; a mistake in their arguments is status 2. A closed pipe on\n"
+    "standard output ends them quietly.\n"
     "\n"
     "Example: records of 14 bytes, a 16-bit key and two reals, as CSV lines\n"
     "(in bash):\n"

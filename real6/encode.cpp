@@ -134,7 +134,7 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         std::size_t length = 0;
         if (line_feed != nullptr) {
             length = static_cast<std::size_t>(line_feed - line);
-        } else if (held - start > longest_number_line) {
+        } else if (held - start > longest_number_line + 1) {  // too long even if a CR comes last
             outcome.fault = DataFault::line_too_long;
             outcome.where = outcome.values + 1;
             break;
@@ -158,14 +158,13 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         } else {
             length = held - start;  // a last line without its LF
         }
-        if (length > longest_number_line) {
+        const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
+        if (length > 0 && line[length - 1] == '\r') --length;
+        if (length > longest_number_line) {  // its line end not counted
             outcome.fault = DataFault::line_too_long;
             outcome.where = outcome.values + 1;
             break;
         }
-
-        const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
-        if (length > 0 && line[length - 1] == '\r') --length;
         Real6 value{};
         outcome.fault =
             form == NumberText::text ? read_text_number(line, length, value) : read_double_number(line, length, value);

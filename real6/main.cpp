@@ -30,7 +30,12 @@ using console_runtime::TransferResult;
 namespace {
 
 constexpr std::size_t input_capacity = 1 << 16;
+// The longest line answered, its line end (LF or CR LF) not counted.
 constexpr std::size_t longest_line = 4096;
+
+constexpr int status_done = 0;
+constexpr int status_failed = 1;
+constexpr int status_usage = 2;
 
 struct Input {
     std::uint8_t bytes[input_capacity];
@@ -66,8 +71,17 @@ bool read_more() {
     return true;
 }
 
+// Answers one line, its LF not included; a line too long is an error.
+bool answer_line(std::size_t start, std::size_t end) {
+    const std::string_view line = line_between(start, end);
+    if (line.size() > longest_line) return answer_line_error("line longer than 4096 bytes");
+    return answer(split_words(line));
+}
+
 // Answers every line of standard input; true when all were well formed.
-// A last line without its LF is a line too.
+// A last line without its LF is a line too. The length of a line is judged
+// on the whole line, however the reads cut it; only a piece that is too
+// long already, whatever follows, is dropped before its LF arrives.
 bool answer_input() {
     bool all_well_formed = true;
     do {
@@ -75,11 +89,12 @@ bool answer_input() {
             std::size_t line_end = input.start;
             while (line_end < input.end && input.bytes[line_end] != '\n') ++line_end;
             if (line_end == input.end) break;
-            if (!input.skipping) all_well_formed &= answer(split_words(line_between(input.start, line_end)));
+            if (!input.skipping) all_well_formed &= answer_line(input.start, line_end);
             input.skipping = false;
             input.start = line_end + 1;
         }
-        if (!input.skipping && input.end - input.start > longest_line) {
+        // Too long even if the last byte is the CR of a CR LF.
+        if (!input.skipping && input.end - input.start > longest_line + 1) {
             all_well_formed &= answer_line_error("line longer than 4096 bytes");
             input.skipping = true;
         }
@@ -87,45 +102,71 @@ bool answer_input() {
     } while (read_more());
     // A piece of a line is left over when output has stopped the reading.
     if (input.end > input.start && !input.skipping && !output_failed())
-        all_well_formed &= answer(split_words(line_between(input.start, input.end)));
+        all_well_formed &= answer_line(input.start, input.end);
     return all_well_formed;
 }
 
-// One command from the arguments, or an option.
-bool answer_arguments(int argument_count, char** arguments) {
-    const std::string_view first = arguments[1];
-    if (first == "--help") {
-        queue_usage();
-        return true;
-    }
-    if (first == "--version") {
+// A mistake in the command line: one message on standard error.
+int usage_error(std::string_view text) {
+    begin_message("");
+    say(text);
+    say("; real6 --help shows the usage");
+    end_message();
+    return status_usage;
+}
+
+// An option, or one command from the arguments: its reply on standard
+// output, or, when it is not well formed, a usage error.
+int answer_arguments(int argument_count, char** arguments, bool options_taken) {
+    const std::string_view first = arguments[0];
+    if (options_taken && first.size() > 1 && first[0] == '-') {
         Reply reply{};
-        append(reply, "real6 ");
-        append(reply, program_version);
-        queue_line(std::string_view(reply.text, reply.length));
-        return true;
+        if (first != "--help" && first != "--version") {
+            reply_error(reply, "unknown option ", first, "");
+        } else if (argument_count > 1) {
+            reply_error(reply, "", first, " takes no operand");
+        } else if (first == "--help") {
+            queue_usage();
+            return status_done;
+        } else {
+            append(reply, "real6 ");
+            append(reply, program_version);
+            queue_line(std::string_view(reply.text, reply.length));
+            return status_done;
+        }
+        return usage_error(error_text(reply));
     }
-    if (first.size() > 1 && first[0] == '-')
-        return answer_error("unknown option ", first, "; real6 --help shows the usage");
 
     Words words{};
-    for (int i = 1; i < argument_count; ++i) {
+    for (int i = 0; i < argument_count; ++i) {
         if (words.count < max_words) words.items[words.count] = arguments[i];
         ++words.count;
     }
-    if (argument_count == 3) words.text = arguments[2];
-    return answer(words);
+    if (argument_count == 2) words.text = arguments[1];
+    const Reply reply = command_reply(words);
+    if (reply.malformed) return usage_error(error_text(reply));
+    queue_line(std::string_view(reply.text, reply.length), reply.blanks);
+    return status_done;
 }
 
 }  // namespace
 
 // A failed read or write is a message and status 1, except a closed pipe
 // on standard output: its reader has taken what it wanted, and the tool
-// ends quietly, its status that of the commands answered.
+// ends quietly, its status that of the commands answered. A mistake in the
+// command line is a message and status 2.
 int main(int argument_count, char** arguments) {
-    let_broken_pipe_fail_writes();
-    if (argument_count > 1 && is_data_command(arguments[1])) return run_data_command(argument_count - 1, arguments + 1);
-    const bool all_well_formed = argument_count <= 1 ? answer_input() : answer_arguments(argument_count, arguments);
+    let_writes_fail_instead_of_signals();
+    int first = 1;
+    if (argument_count > 1 && std::string_view(arguments[1]) == "--") first = 2;  // the end of options
+    if (argument_count > first && is_data_command(arguments[first]))
+        return run_data_command(argument_count - first, arguments + first);
+    int status = status_done;
+    if (argument_count <= first) {
+        status = answer_input() ? status_done : status_failed;
+    } else {
+        status = answer_arguments(argument_count - first, arguments + first, first == 1);
+    }
     flush_output();
     bool stream_failed = false;
     if (output_failed() && !is_broken_pipe(output_error())) {
@@ -141,5 +182,5 @@ int main(int argument_count, char** arguments) {
         end_message();
         stream_failed = true;
     }
-    return all_well_formed && !stream_failed ? 0 : 1;
+    return stream_failed && status == status_done ? status_failed : status;
 }

@@ -4,6 +4,7 @@
 
 #include "byte_streams.h"
 #include "decimal_text.h"
+#include "quote.h"
 #include "tool_system.h"
 
 namespace real6_tool {
@@ -28,6 +29,15 @@ void say(std::string_view text) { put_bytes(message, reinterpret_cast<const std:
 void say_number(std::uint64_t n) {
     char room[decimal_text_capacity];
     say(decimal_text(n, room));
+}
+
+void say_quoted(std::string_view word) {
+    say("'");
+    for (const char c : word) {
+        char shown[longest_shown_byte];
+        say({shown, show_byte(static_cast<std::uint8_t>(c), shown)});
+    }
+    say("'");
 }
 
 void say_system_error(std::uint16_t error) {

@@ -29,10 +29,16 @@ void reply_value(Reply& reply, console_runtime::Real6 value) {
     append(reply, std::string_view(text, hex_text_length));
 }
 
+namespace {
+
+constexpr std::string_view error_start = "error: ";
+
+}  // namespace
+
 void reply_error(Reply& reply, std::string_view before, std::string_view word, std::string_view after) {
     reply.length = 0;
     reply.malformed = true;
-    append(reply, "error: ");
+    append(reply, error_start);
     append(reply, before);
     append_quoted(reply, word);
     append(reply, after);
@@ -41,8 +47,12 @@ void reply_error(Reply& reply, std::string_view before, std::string_view word, s
 void reply_line_error(Reply& reply, std::string_view message) {
     reply.length = 0;
     reply.malformed = true;
-    append(reply, "error: ");
+    append(reply, error_start);
     append(reply, message);
+}
+
+std::string_view error_text(const Reply& reply) {
+    return std::string_view(reply.text, reply.length).substr(error_start.size());
 }
 
 }  // namespace real6_tool

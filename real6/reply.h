@@ -11,7 +11,7 @@ namespace real6_tool {
 
 // One line of output while a handler builds it.
 struct Reply {
-    char text[160];
+    char text[256];
     std::size_t length;
     bool malformed;      // the command was not well formed: an error line
     std::size_t blanks;  // written before the text: the fill of a wide field
@@ -32,5 +32,8 @@ void reply_value(Reply& reply, console_runtime::Real6 value);
 // `after`; or "error: " and a message.
 void reply_error(Reply& reply, std::string_view before, std::string_view word, std::string_view after);
 void reply_line_error(Reply& reply, std::string_view message);
+
+// What an error line says after its "error: ".
+std::string_view error_text(const Reply& reply);
 
 }  // namespace real6_tool

@@ -1,5 +1,6 @@
-// Files through the C library; the terminal check, broken pipes and the
-// words for an error number on POSIX and on Windows.
+// Files through the C library; the terminal check, broken pipes, the
+// file-size limit and the words for an error number on POSIX and on
+// Windows.
 
 #include "tool_system.h"
 
@@ -56,7 +57,7 @@ bool standard_output_is_terminal() {
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-void let_broken_pipe_fail_writes() {}  // a write to a closed pipe fails there already
+void let_writes_fail_instead_of_signals() {}  // they fail there already
 
 bool is_broken_pipe(std::uint16_t error) {
     return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
@@ -69,7 +70,10 @@ const char* error_words(std::uint16_t) { return ""; }
 
 bool standard_output_is_terminal() { return isatty(1) != 0; }
 
-void let_broken_pipe_fail_writes() { std::signal(SIGPIPE, SIG_IGN); }
+void let_writes_fail_instead_of_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool is_broken_pipe(std::uint16_t error) { return error == EPIPE; }
 

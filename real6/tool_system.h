@@ -1,8 +1,8 @@
 // What the real6 tool asks of the system beyond the run time's standard
 // streams: named files to read, whether standard output is a terminal, a
-// closed pipe as a failed write rather than the end of the process, and
-// the words for an error number. The one file of the tool that includes a
-// system header.
+// closed pipe and the file-size limit as a failed write rather than the
+// end of the process, and the words for an error number. The one file of
+// the tool that includes a system header.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,10 @@ void close_file_reader(ByteReader reader);
 
 bool standard_output_is_terminal();
 
-// From now on a write to a pipe whose reader has gone fails with an error
-// number instead of ending the process.
-void let_broken_pipe_fail_writes();
+// From now on a write to a pipe whose reader has gone, and one beyond the
+// file-size limit, fail with an error number instead of ending the
+// process with a signal.
+void let_writes_fail_instead_of_signals();
 
 // True for the error number of a write to a pipe whose reader has gone.
 bool is_broken_pipe(std::uint16_t error);

@@ -86,10 +86,14 @@ long system_signal_action(int signal, const SignalAction* action, SignalAction* 
         previous->handler = (replaced.sa_flags & SA_SIGINFO) != 0
                                 ? reinterpret_cast<std::uintptr_t>(replaced.sa_sigaction)
                                 : reinterpret_cast<std::uintptr_t>(replaced.sa_handler);
-        // Signal by signal only when any is blocked: the set is nearly always empty.
+        // Signal by signal only when any is blocked: the set is nearly always
+        // empty. Only its first bytes, signals 1 to 64 on every host, are
+        // compared: they are what the kernel gives, and the C library fills
+        // the rest of its larger set from bytes that nobody wrote.
         sigset_t empty;
         sigemptyset(&empty);
-        if (std::memcmp(&replaced.sa_mask, &empty, sizeof empty) != 0) {
+        static_assert(sizeof empty >= highest_mask_signal / 8);
+        if (std::memcmp(&replaced.sa_mask, &empty, highest_mask_signal / 8) != 0) {
             for (int i = 1; i <= highest_mask_signal; ++i) {
                 if (sigismember(&replaced.sa_mask, i) == 1) previous->mask |= std::uint64_t{1} << (i - 1);
             }
@@ -120,6 +124,19 @@ std::uint64_t system_stack_limit() {
 
 const void* system_stack_top() { return __libc_stack_end; }
 
-void system_exit(int status) { _exit(status); }
+#if defined(CONSOLE_RUNTIME_COVERAGE)
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): libgcov's own
+#endif
+
+void system_exit(int status) {
+#if defined(CONSOLE_RUNTIME_COVERAGE)
+    // The counts of a coverage build, which _exit would not write; a
+    // file-size limit set for the run's output leaves them unwritten
+    // rather than ending the run with SIGXFSZ.
+    signal(SIGXFSZ, SIG_IGN);
+    __gcov_dump();
+#endif
+    _exit(status);
+}
 
 }  // namespace console_runtime

@@ -71,6 +71,16 @@ void send_output_to_file() {
     close(file);
 }
 
+// Removes the test's output file when the test ends, however it ends: an
+// early return or a failed assertion leaves nothing in the temporary
+// folder either.
+struct OutputFileRemoved {
+    OutputFileRemoved() = default;
+    OutputFileRemoved(const OutputFileRemoved&) = delete;
+    OutputFileRemoved& operator=(const OutputFileRemoved&) = delete;
+    ~OutputFileRemoved() { std::remove(output_file().c_str()); }
+};
+
 std::string written_output() {
     std::string output;
     if (std::FILE* file = std::fopen(output_file().c_str(), "rb")) {
@@ -82,6 +92,7 @@ std::string written_output() {
 }
 
 TEST(DivideFaultDeathTest, AFaultEndsTheRunWith200AtTheFaultingDivide) {
+    const OutputFileRemoved removed;
     if (!divide_traps) GTEST_SKIP() << "this processor's integer divide does not trap";
     struct FaultCase {
         int dividend;
@@ -116,10 +127,10 @@ TEST(DivideFaultDeathTest, AFaultEndsTheRunWith200AtTheFaultingDivide) {
         EXPECT_GE(location, function_start);
         EXPECT_LT(location, function_start + 64) << "the faulting divide lies in the function's first bytes";
     }
-    std::remove(output_file().c_str());
 }
 
 TEST(DivideFaultDeathTest, SentFromOutsideItEndsTheProcessAsTheSignalDoes) {
+    const OutputFileRemoved removed;
     NoVariables variables{};
     EXPECT_EXIT(
         {
@@ -130,10 +141,10 @@ TEST(DivideFaultDeathTest, SentFromOutsideItEndsTheProcessAsTheSignalDoes) {
         },
         testing::KilledBySignal(SIGFPE), "");
     EXPECT_EQ(written_output(), "") << "no report of a fault that never happened";
-    std::remove(output_file().c_str());
 }
 
 TEST(DivideFaultDeathTest, SentFromOutsideToARunStartedWithItIgnoredItStaysIgnored) {
+    const OutputFileRemoved removed;
     NoVariables variables{};
     EXPECT_EXIT(
         {
@@ -157,7 +168,6 @@ TEST(DivideFaultDeathTest, SentFromOutsideToARunStartedWithItIgnoredItStaysIgnor
             end_run(0);
         },
         testing::ExitedWithCode(200), "");
-    std::remove(output_file().c_str());
 }
 
 }  // namespace

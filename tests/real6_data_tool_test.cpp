@@ -268,9 +268,27 @@ TEST(Real6DataTool, EncodeReadsEachLineAsItsFormSays) {
     EXPECT_EQ(host.exit_status, 0) << host.errors;
 }
 
+// Beyond the double's range a number is too large or too small by its
+// decimal order alone, the digits before the point, the zeros after it
+// and the exponent: too large is an overflow, too small a zero.
+TEST(Real6DataTool, EncodeTellsNumbersBeyondTheDoubleRangeApart) {
+    const std::string zeros(700, '0');
+    // 1E-401, 1E-400 and -1.5E-999, each with a positive order somewhere.
+    const ProgramRun small =
+        run_tool({"encode", "--from", "double"}, "0." + zeros + "1e300\n1e-400\n-15" + zeros + "e-1700\n");
+    EXPECT_EQ(hex_lines(small.output), hex_lines(std::string(18, '\0')));
+    EXPECT_EQ(small.exit_status, 0) << small.errors;
+    // 1E310, 5E309 and -1.2E309, each with a negative order somewhere.
+    for (const std::string& large : {"1" + zeros + "e-390", std::string("0.5e310"), "-0." + zeros + "12e1010"}) {
+        const ProgramRun run = run_tool({"encode", "--from", "double"}, large + "\n");
+        EXPECT_NE(run.errors.find("' lies beyond the largest Real6, about 1.7E38\n"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
 // Each fault: what was written before it, the message that names its
-// place, and status 1. Messages that carry the system's words for an
-// error are checked up to them.
+// place, and status 1, or 2 for a mistake in the arguments. Messages that
+// carry the system's words for an error are checked up to them.
 TEST(Real6DataTool, FaultsNameTheirPlace) {
     const DataFile values(bytes_of({real_one, real_two, real_three}) + std::string("\x81\x00\x00", 3));
     struct FaultCase {
@@ -278,6 +296,7 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
         std::string input;
         std::string output;
         std::string message;  // the first line of standard error, or its start
+        int status = 1;
     };
     const std::string one = bytes_of({real_one});
     const std::string& name = values.path();
@@ -335,41 +354,74 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
         {{"encode", name},
          "",
          "",
-         "real6 encode: " + name + ": line 1: '?' does not read as a real, or lies beyond the Real6 range\n"},
+         "real6 encode: " + name + ": line 1: '\\x81' does not read as a real, or lies beyond the Real6 range\n"},
         {{"decode", "no-such-file"}, "", "", "real6 decode: cannot open 'no-such-file': "},
         {{"decode", "--stride", "0"},
          "",
          "",
-         "real6 decode: '--stride' takes a whole number of 1 or more; real6 --help shows the usage\n"},
+         "real6 decode: '--stride' takes a whole number of 1 or more; real6 --help shows the usage\n",
+         2},
         {{"decode", "--count", "-1"},
          "",
          "",
-         "real6 decode: '--count' takes a whole number; real6 --help shows the usage\n"},
-        {{"decode", "--as"}, "", "", "real6 decode: '--as' needs a value; real6 --help shows the usage\n"},
+         "real6 decode: '--count' takes a whole number; real6 --help shows the usage\n",
+         2},
+        {{"decode", "--as"}, "", "", "real6 decode: '--as' needs a value; real6 --help shows the usage\n", 2},
         {{"decode", "--as", "csv"},
          "",
          "",
-         "real6 decode: --as takes text, double or hex, not 'csv'; real6 --help shows the usage\n"},
+         "real6 decode: --as takes text, double or hex, not 'csv'; real6 --help shows the usage\n",
+         2},
         {{"decode", "--decimals", "12"},
          "",
          "",
-         "real6 decode: --decimals takes 0 to 11, not '12'; real6 --help shows the usage\n"},
+         "real6 decode: --decimals takes 0 to 11, not '12'; real6 --help shows the usage\n",
+         2},
         {{"decode", "--as", "hex", "--decimals", "2"},
          "",
          "",
-         "real6 decode: '--decimals' goes with --as text only; real6 --help shows the usage\n"},
+         "real6 decode: '--decimals' goes with --as text only; real6 --help shows the usage\n",
+         2},
         {{"decode", "-", name},
          "",
          "",
-         "real6 decode: a second file '" + name + "' is not taken; real6 --help shows the usage\n"},
+         "real6 decode: a second file '" + name + "' is not taken; real6 --help shows the usage\n",
+         2},
         {{"decode", "--frobnicate"},
          "",
          "",
-         "real6 decode: unknown option '--frobnicate'; real6 --help shows the usage\n"},
+         "real6 decode: unknown option '--frobnicate'; real6 --help shows the usage\n",
+         2},
+        {{"decode", "--count", "4611686018427387905"},
+         "",
+         "",
+         "real6 decode: '--count' takes a whole number of at most 4611686018427387904; real6 --help shows the usage\n",
+         2},
+        {{"decode", "--count=4611686018427387904", "--stride=4611686018427387905"},
+         "",
+         "",
+         "real6 decode: '--stride' takes a whole number from 1 to 4611686018427387904; real6 --help shows the usage\n",
+         2},
+        {{"decode", "--frobnicate=1"},
+         "",
+         "",
+         "real6 decode: unknown option '--frobnicate'; real6 --help shows the usage\n",
+         2},
+        {{"decode", "--as="},
+         "",
+         "",
+         "real6 decode: --as takes text, double or hex, not ''; real6 --help shows the usage\n",
+         2},
+        {{"decode", "--as", "c\tv"},
+         "",
+         "",
+         "real6 decode: --as takes text, double or hex, not 'c\\x09v'; real6 --help shows the usage\n",
+         2},
         {{"encode", "--from", "hex"},
          "",
          "",
-         "real6 encode: --from takes text or double, not 'hex'; real6 --help shows the usage\n"},
+         "real6 encode: --from takes text or double, not 'hex'; real6 --help shows the usage\n",
+         2},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -377,7 +429,103 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
         EXPECT_EQ(hex_lines(run.output), hex_lines(c.output));
         EXPECT_EQ(run.errors.substr(0, c.message.size()), c.message);
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
+        EXPECT_EQ(run.exit_status, c.status);
+    }
+}
+
+// Options as getopt_long takes them: the value after '=' or as the next
+// argument, and "--" for the end of the options, after which a name
+// starting with '-' is a file.
+TEST(Real6DataTool, OptionsTakeTheirValueEitherWayAndEndAtTheDoubleDash) {
+    const DataFile file(records_file());
+    const std::string dash_name = "-" + file.path();
+    std::filesystem::copy_file(file.path(), dash_name);
+    struct OptionCase {
+        std::vector<std::string> arguments;
+        const char* output;
+    };
+    const OptionCase cases[] = {
+        {{"decode", "--offset=2", "--stride=14", "--as=hex", file.path()},
+         "810000000000\n840000000020\nFFFFFFFFFF7F\n"},
+        {{"decode", "--offset", "8", "--stride=14", "--count=2", "--as", "hex", "--", file.path()},
+         "820000000040\n800000000080\n"},
+        {{"decode", "--as", "hex", "--count", "1", "--", dash_name}, "010081000000\n"},
+        {{"decode", "--as", "hex", "--count", "1", "--", "-"}, "810000000000\n"},  // "-" is standard input still
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const ProgramRun run = run_tool(c.arguments, bytes_of({real_one}));
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.exit_status, 0);
+    }
+    const ProgramRun encoded = run_tool({"encode", "--from=double", "--", "-"}, "1\n");
+    EXPECT_EQ(hex_lines(encoded.output), hex_lines(bytes_of({real_one})));
+    EXPECT_EQ(encoded.exit_status, 0) << encoded.errors;
+    std::filesystem::remove(dash_name);
+}
+
+// encode judges a line without its line end, however the reads cut it: a
+// number on a line of 4096 bytes is read with LF and with CR LF alike,
+// also when the CR and the LF come in different reads.
+TEST(Real6DataTool, EncodeDoesNotCountTheLineEnd) {
+    const std::string line = "1.5" + std::string(4093, ' ');
+    const std::string input = line + "\n" + line + "\r\n" + line + "\r\n" + "2";
+    const std::string expected = bytes_of(
+        {from_hex("81 00 00 00 00 40"), from_hex("81 00 00 00 00 40"), from_hex("81 00 00 00 00 40"), real_two});
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut after each CR" : "in one piece");
+        RunOptions options;
+        options.arguments = {"encode"};
+        options.capture_errors = true;
+        if (cut) options.input_cuts = {4097 + 4097, 4097 + 4098 + 4097};
+        const ProgramRun run = run_program(real6, input, options);
+        EXPECT_EQ(hex_lines(run.output), hex_lines(expected));
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.exit_status, 0);
+    }
+    // One byte more, and a line too long for the buffer to hold its LF.
+    for (const std::string& longer : {line + " \r\n", std::string(100000, '1') + "\n"}) {
+        const ProgramRun run = run_tool({"encode"}, "1\n" + longer);
+        EXPECT_EQ(run.errors, "real6 encode: standard input: line 2 is longer than 4096 bytes\n");
         EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
+// Output beyond the file-size limit is a failed write, not death by
+// SIGXFSZ: one message with the system's number and status 1, from the
+// data commands and the command batch alike.
+TEST(Real6DataTool, TheFileSizeLimitIsAFailedWrite) {
+    if (const char* reason = skip_reason(Needs::file_size_limit)) GTEST_SKIP() << reason;
+    std::string batch;
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) {
+        batch += "int 1\n";
+        lines += "1\n";
+    }
+    struct LimitCase {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string message;
+    };
+    const std::string too_large = "standard output: write failed: File too large (error 27)\n";
+    const LimitCase cases[] = {
+        {{"decode", "--as", "hex"}, std::string(12000, '\0'), "real6 decode: " + too_large},
+        {{"encode"}, lines, "real6 encode: " + too_large},
+        {{}, batch, "real6: " + too_large},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        RunOptions options;
+        options.arguments = c.arguments;
+        options.capture_errors = true;
+        options.output_kind = OutputKind::file;
+        options.file_size_limit = 4096;
+        const ProgramRun run = run_program(real6, c.input, options);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.output.size(), 4096u) << "the output up to the limit";
     }
 }
 
@@ -423,6 +571,16 @@ TEST(Real6DataTool, StreamFaults) {
         }
         EXPECT_EQ(run.exit_status, c.status);
     }
+}
+
+// A file that opens and then fails to read: a folder, on a system whose
+// C library opens one for reading.
+TEST(Real6DataTool, AFileThatFailsToReadIsNamed) {
+    if (windows_programs()) GTEST_SKIP() << "Windows does not open a folder as a file";
+    const ProgramRun run = run_tool({"decode", "."});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "real6 decode: .: read failed: Is a directory (error 21)\n");
+    EXPECT_EQ(run.exit_status, 1);
 }
 
 // Binary data is not written to a terminal.

@@ -14,6 +14,7 @@
 #include <console_runtime/detail/significand_arithmetic.h>
 #include <console_runtime/detail/wide_integer.h>
 #include <console_runtime/real6.h>
+#include "long_run.h"
 #include "real6_hex.h"
 #include "real6_reference.h"
 #include "scripted_channel.h"
@@ -345,7 +346,8 @@ TEST(RealArithmetic, AgreesWithTheExactModel) {
     const std::uint64_t count = reference_case_count();
     std::mt19937_64 random(20240603);
     ReferenceComparison comparison;
-    for (std::uint64_t i = 0; i < count; ++i) {
+    LongRun progress("operand pairs against the exact model", count);
+    for (std::uint64_t i = 0; i < count; progress.done(++i)) {
         const auto [a, b] = draw_operands(random);
 
         const RealResult sum = real_add_status(a, b);

@@ -40,8 +40,13 @@ TEST(Real6TextTool, AnswersEachLineOfASession) {
         {"parse " + std::string(63, '0') + "5", "830000000020"},  // 64 bytes
         {"parse " + std::string(64, '0') + "5",
          "error: '000000000000000000000000...' is not a token: 1 to 64 bytes above 0x20 after one blank"},
-        {"parse  5", "error: '?5' is not a token: 1 to 64 bytes above 0x20 after one blank"},
-        {"parse 5 ", "error: '5?' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        // A quoted word shows blanks as blanks, a backslash doubled, and
+        // other bytes that would not print as themselves in hexadecimal.
+        {"parse  5", "error: ' 5' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        {"parse 5 ", "error: '5 ' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        {"parse 1 2", "error: '1 2' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        {"parse 1\x01\t2", "error: '1\\x01\\x092' is not a token: 1 to 64 bytes above 0x20 after one blank"},
+        {"frobnicate\x7F\\\xFF", "error: unknown command 'frobnicate\\x7F\\\\\\xFF'"},
         {"parse\t5", "error: 'parse' takes one token of 1 to 64 bytes above 0x20, after one blank"},
         {"parse 1.5\r", "810000000040"},  // a CR LF line end
         {"digits 010000000000", "293873587705 -39"},
@@ -74,21 +79,27 @@ TEST(Real6TextTool, RunsTheCommandItsArgumentsForm) {
     struct ArgumentCase {
         std::vector<std::string> arguments;
         std::string output;
-        int status;
+        std::string errors;  // a usage error, with status 2
     };
+    const std::string token_rule = "1 to 64 bytes above 0x20";
     const ArgumentCase cases[] = {
-        {{"parse", "-.5"}, "800000000080\n", 0},
-        {{"parse", "abc"}, "invalid\n", 0},
-        {{"parse", "1", "2"}, "error: 'parse' takes one token of 1 to 64 bytes above 0x20, after one blank\n", 1},
-        {{"digits", "87C976BEFF47"}, "999994999999 1\n", 0},
+        {{"parse", "-.5"}, "800000000080\n", ""},
+        {{"parse", "abc"}, "invalid\n", ""},
+        {{"parse", "1", "2"}, "", "real6: 'parse' takes one token of " + token_rule + ", after one blank"},
+        {{"parse", "1 2"}, "", "real6: '1 2' is not a token: " + token_rule + " after one blank"},
+        {{"digits", "87C976BEFF47"}, "999994999999 1\n", ""},
         // A field far wider than a reply line and the channel's buffer.
-        {{"format", "810000000040", "300", "3"}, std::string(295, ' ') + "1.500\n", 0},
+        {{"format", "810000000040", "300", "3"}, std::string(295, ' ') + "1.500\n", ""},
     };
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
-        const ProgramRun run = run_with_pipes(real6, "", c.arguments);
+        RunOptions options;
+        options.arguments = c.arguments;
+        options.capture_errors = true;
+        const ProgramRun run = run_program(real6, "", options);
         EXPECT_EQ(run.output, c.output);
-        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.errors, c.errors.empty() ? "" : c.errors + "; real6 --help shows the usage\n");
+        EXPECT_EQ(run.exit_status, c.errors.empty() ? 0 : 2);
     }
 }
 

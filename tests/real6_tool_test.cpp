@@ -78,24 +78,57 @@ TEST(Real6Tool, ExitsZeroWhenEveryCommandWasWellFormed) {
     EXPECT_EQ(run.exit_status, 0);
 }
 
+ProgramRun run_with_errors(const std::vector<std::string>& arguments, const std::string& input = "") {
+    RunOptions options;
+    options.arguments = arguments;
+    options.capture_errors = true;
+    return run_program(real6, input, options);
+}
+
 TEST(Real6Tool, RunsTheCommandItsArgumentsForm) {
     struct ArgumentCase {
         std::vector<std::string> arguments;
         const char* output;
-        int status;
     };
     const ArgumentCase cases[] = {
-        {{"add", "810000000000", "820000000000"}, "820000000040\n", 0},
-        {{"int", "-1"}, "810000000080\n", 0},
-        {{"div", "810000000000", "000000000000"}, "division by zero\n", 0},
-        {{"cmp", "810000000000"}, "error: 'cmp' takes 2 operands, not 1\n", 1},
-        {{"--frobnicate"}, "error: unknown option '--frobnicate'; real6 --help shows the usage\n", 1},
+        {{"add", "810000000000", "820000000000"}, "820000000040\n"},
+        {{"int", "-1"}, "810000000080\n"},
+        {{"div", "810000000000", "000000000000"}, "division by zero\n"},
+        {{"--", "int", "1"}, "810000000000\n"},  // the end of options
     };
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
-        const ProgramRun run = run_with_pipes(real6, "add 810000000000 810000000000\n", c.arguments);
+        const ProgramRun run = run_with_errors(c.arguments, "add 810000000000 810000000000\n");
         EXPECT_EQ(run.output, c.output);  // standard input is not read
-        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.exit_status, 0);
+    }
+}
+
+// A mistake in the command line is one message on standard error and
+// status 2, with nothing on standard output.
+TEST(Real6Tool, AMistakeInTheArgumentsIsAUsageError) {
+    struct UsageCase {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const UsageCase cases[] = {
+        {{"-h"}, "unknown option '-h'"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"foo"}, "unknown command 'foo'"},
+        {{"cmp", "810000000000"}, "'cmp' takes 2 operands, not 1"},
+        {{"add", "zz", "810000000000"}, "'zz' is not a value: 12 hexadecimal digits expected"},
+        {{"int", "2147483648"}, "'2147483648' is outside the 32-bit range"},
+        {{"--version", "extra"}, "'--version' takes no operand"},
+        {{"--help", "extra"}, "'--help' takes no operand"},
+        {{"--", "--help"}, "unknown command '--help'"},  // no option after the end of options
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        const ProgramRun run = run_with_errors(c.arguments, "int 1\n");
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, std::string("real6: ") + c.message + "; real6 --help shows the usage\n");
+        EXPECT_EQ(run.exit_status, 2);
     }
 }
 
@@ -118,6 +151,37 @@ TEST(Real6Tool, ReportsAnOverlongLineOnce) {
     const ProgramRun run = run_with_pipes(real6, input);
     EXPECT_EQ(run.output, "810000000000\nerror: line longer than 4096 bytes\n820000000000\n");
     EXPECT_EQ(run.exit_status, 1);
+}
+
+// A line of `length` bytes before its line end: "int", blanks, and "1".
+std::string command_line(std::size_t length) { return "int" + std::string(length - 4, ' ') + "1"; }
+
+// The 4096-byte rule judges the whole line, its line end not counted,
+// whether the line comes from a file in one read or through a pipe in
+// pieces cut anywhere: at the limit, after the CR of a CR LF, in the
+// middle of a long line.
+TEST(Real6Tool, TheLineLimitHoldsHoweverTheReadsCutTheInput) {
+    const std::string too_long = "error: line longer than 4096 bytes\n";
+    const std::string answer = "810000000000\n";
+    const std::string input = command_line(4096) + "\n" + command_line(4096) + "\r\n" + command_line(4097) + "\n" +
+                              command_line(4097) + "\r\n" + command_line(10000) + "\nint 2\n" + command_line(4097);
+    const std::string expected = answer + answer + too_long + too_long + too_long + "820000000000\n" + too_long;
+
+    RunOptions from_file;
+    from_file.input_kind = InputKind::file;
+    const ProgramRun whole = run_program(real6, input, from_file);
+    EXPECT_EQ(whole.output, expected) << "from a file";
+    EXPECT_EQ(whole.exit_status, 1);
+
+    // Cut at the limit, after the CR, and 5000 bytes into the long line.
+    const std::size_t second = 4097;
+    const std::size_t third = second + 4098;
+    const std::size_t long_line = third + 4098 + 4099;
+    RunOptions in_pieces;
+    in_pieces.input_cuts = {4096, second + 4097, third + 4096, third + 4098 + 4098, long_line + 5000};
+    const ProgramRun cut = run_program(real6, input, in_pieces);
+    EXPECT_EQ(cut.output, expected) << "through a pipe in pieces";
+    EXPECT_EQ(cut.exit_status, 1);
 }
 
 // Many commands in one batch, larger than the tool's buffers, agree with

@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include <console_runtime/real6.h>
+#include "long_run.h"
 #include "real6_hex.h"
 #include "real6_integer.h"
 #include "real6_reference.h"
@@ -184,7 +186,8 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnDrawnPairs) {
     const std::uint64_t count = setting("REAL6_VALUE_PAIRS", 20000000);
     std::mt19937_64 random(20261222);
     Comparison comparison;
-    for (std::uint64_t i = 0; i < count; ++i) {
+    LongRun progress("drawn pairs against the integer arithmetic", count);
+    for (std::uint64_t i = 0; i < count; progress.done(++i)) {
         const OperandPair pair = draw_pair(random);
         comparison.check(pair.a, pair.b);
     }
@@ -217,6 +220,7 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnTheExhaustiveGrid) {
     };
     Comparison comparison;
     std::uint64_t count = 0;
+    LongRun progress("pairs of the grid", 256 * 256 * std::size(fractions) * std::size(fractions) * 4);
     for (std::uint32_t a_exponent = 0; a_exponent < 256; ++a_exponent) {
         for (std::uint32_t b_exponent = 0; b_exponent < 256; ++b_exponent) {
             for (std::uint64_t a_fraction : fractions) {
@@ -224,7 +228,7 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnTheExhaustiveGrid) {
                     for (int signs = 0; signs < 4; ++signs) {
                         comparison.check(make_real((signs & 1) != 0, a_exponent, a_fraction),
                                          make_real((signs & 2) != 0, b_exponent, b_fraction));
-                        ++count;
+                        progress.done(++count);
                     }
                 }
             }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "process_harness.h"
 
 namespace {
@@ -27,8 +29,10 @@ bool strace_available() { return std::system("strace -V > /dev/null 2>&1") == 0;
 // Runs `program` under strace with standard input from `input_file` and
 // standard output to `output`, and returns its reads and writes in order.
 std::vector<Call> stream_calls(const std::string& program, const std::string& input, const std::string& output) {
-    // Test cases run as parallel processes: each gets files of its own.
-    const std::string stem = testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Test cases run as parallel processes, and builds side by side: each
+    // process gets files of its own.
+    const std::string stem = testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+                             std::to_string(getpid());
     const std::string input_file = stem + ".input";
     const std::string trace_file = stem + ".trace";
     std::ofstream(input_file, std::ios::binary) << input;
@@ -74,7 +78,7 @@ TEST(SystemCalls, ADeviceGetsTheLineAtItsEndAFileAtTheEndOfTheRun) {
     // The result line is written before the closing read on a device...
     EXPECT_EQ(shape(stream_calls(pairvalue, "5 3\r\n", "/dev/null")), "read(0)=5 write(1)=8 read(0)=0 ");
     // ...and only when the run ends on a regular file.
-    const std::string file = testing::TempDir() + "ADeviceGetsTheLineAtItsEnd.output";
+    const std::string file = testing::TempDir() + "ADeviceGetsTheLineAtItsEnd." + std::to_string(getpid()) + ".output";
     EXPECT_EQ(shape(stream_calls(pairvalue, "5 3\r\n", file)), "read(0)=5 read(0)=0 write(1)=8 ");
     std::remove(file.c_str());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "process_harness.h"
@@ -129,9 +130,24 @@ TEST(TwothirdsProgram, LocateErrorFailsWithOneMessage) {
         SCOPED_TRACE(c.why);
         const LookUp result = locate_error(c.arguments);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.printed.rfind("locate-error: ", 0), 0u) << result.printed;
+        EXPECT_EQ(result.printed.rfind("console-runtime-locate: ", 0), 0u) << result.printed;
         EXPECT_EQ(result.printed.find('\n'), result.printed.size() - 1) << "one line: " << result.printed;
     }
+}
+
+// A stripped copy, as the Debian package installs the program without its
+// -dbgsym companion: the tool says that the debug information is missing
+// instead of looking the location up in nothing.
+TEST(TwothirdsProgram, LocateErrorSaysWhenTheDebugInformationIsMissing) {
+    const std::string stripped = testing::TempDir() + "twothirds-stripped";
+    const std::string strip = "strip -o '" + stripped + "' '" + twothirds + "' 2>&1";
+    if (std::system(strip.c_str()) != 0) GTEST_SKIP() << "strip cannot write a stripped copy of " << twothirds;
+    const ProgramRun run = run_with_pipes(twothirds, "abc\r\n");
+    const LookUp result = locate_error(stripped + " " + report_in(run.output).location);
+    std::remove(stripped.c_str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.printed, "console-runtime-locate: " + stripped +
+                                  " carries no debug information (stripped, or built without it)\n");
 }
 
 TEST(TwothirdsProgram, OutputToTheNullDeviceSucceeds) {

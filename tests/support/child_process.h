@@ -81,6 +81,7 @@ public:
     explicit InputFeed(std::vector<InputPiece> pieces);
 
     bool done() const { return piece_ == pieces_.size(); }
+    bool at_piece_start() const { return fed_ == 0; }
     std::string_view next();
     void advance(std::size_t count);
     void give_up() { piece_ = pieces_.size(); }

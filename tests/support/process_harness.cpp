@@ -29,9 +29,12 @@ constexpr int launcher_start_ms = 4000;
 // signal so that the break, not the end of input, is what the program meets.
 constexpr int launcher_break_ms = 1000;
 
+// In TMPDIR when it is set, as mktemp does, so that a run of the suite
+// can be given a folder of its own and checked to leave nothing there.
 std::string temporary_file(std::string_view contents) {
-    char name[] = "/tmp/harness-XXXXXX";
-    const int fd = mkstemp(name);
+    const char* const folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/harness-XXXXXX";
+    const int fd = mkstemp(name.data());
     if (fd < 0) fail("mkstemp");
     std::size_t done = 0;
     while (done < contents.size()) {
@@ -146,7 +149,15 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     close_descriptor(launch.errors);
     make_non_blocking(streams);
 
-    InputFeed feed({text_piece(std::string(input))});
+    std::vector<InputPiece> pieces;
+    std::size_t cut_from = 0;
+    for (const std::size_t cut : options.input_cuts) {
+        pieces.push_back(text_piece(std::string(input.substr(cut_from, cut - cut_from))));
+        cut_from = cut;
+    }
+    pieces.push_back(text_piece(std::string(input.substr(cut_from))));
+    InputFeed feed(std::move(pieces));
+    InputFeed held({});  // what is fed while a piece waits for the one before it to be read
     const bool through_launcher = program_host() != ProgramHost::native;
     bool interrupted = options.interrupt_after_ms < 0;
     const bool time_from_input = through_launcher && streams.to_child >= 0 && !input.empty();
@@ -170,7 +181,8 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
             if (through_launcher) input_open_ms = elapsed_ms(start) + launcher_break_ms;
             continue;
         }
-        if (!pump(streams, feed, true, 10)) {
+        const bool holding = !options.input_cuts.empty() && feed.at_piece_start() && unread_bytes(streams.to_child) > 0;
+        if (!pump(streams, holding ? held : feed, true, 10)) {
             // Only the interrupt is left to wait for, or nothing at all.
             if (interrupted) break;
             usleep(1000);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ struct RunOptions {
     int interrupt_signal = SIGINT;  // what interrupt_after_ms sends
     std::vector<std::string> arguments;
     bool capture_errors = false;  // standard error into ProgramRun::errors, not the test's own
+    // With the input on a pipe: the offsets where it is cut, each piece
+    // written once the program has read all before it, so that its reads
+    // end there (or sooner).
+    std::vector<std::size_t> input_cuts;
 };
 
 // Feeds `input` (all of it, then end of input) and waits for the end,

@@ -32,7 +32,7 @@ std::string with_any_location(const std::string& output) {
 std::string report(const char* number) { return std::string("Runtime error ") + number + " at ????:????.\r\n"; }
 
 LookUp locate_error(const std::string& arguments) {
-    const std::string command = std::string(SOURCE_DIR) + "/tools/locate-error " + arguments + " 2>&1";
+    const std::string command = std::string(SOURCE_DIR) + "/tools/console-runtime-locate " + arguments + " 2>&1";
     LookUp result{"", -1};
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];

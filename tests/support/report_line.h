@@ -25,7 +25,7 @@ struct LookUp {
     int status;
 };
 
-// The documented look-up of a location: tools/locate-error with these
+// The documented look-up of a location: tools/console-runtime-locate with these
 // arguments (PROGRAM LOCATION). For a location it prints the function,
 // then the source line.
 LookUp locate_error(const std::string& arguments);

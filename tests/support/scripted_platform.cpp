@@ -103,8 +103,17 @@ std::uint32_t platform_code_distance(const void* code_point) {
 
 std::uint32_t platform_free_stack() { return 0xFFFFFFFF; }
 
+#if defined(CONSOLE_RUNTIME_COVERAGE)
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): libgcov's own
+#endif
+
 void platform_exit(std::uint8_t status) {
-    if (!in_run) std::_Exit(status);
+    if (!in_run) {
+#if defined(CONSOLE_RUNTIME_COVERAGE)
+        __gcov_dump();  // the counts of a death test's child, which _Exit would not write
+#endif
+        std::_Exit(status);
+    }
     run_status = status;
     std::longjmp(run_end, 1);  // NOLINT(cert-err52-cpp): the run time has nothing to unwind
 }
