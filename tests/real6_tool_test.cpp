@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <console_runtime/real6.h>
@@ -78,9 +79,11 @@ TEST(Real6Tool, ExitsZeroWhenEveryCommandWasWellFormed) {
     EXPECT_EQ(run.exit_status, 0);
 }
 
-ProgramRun run_with_errors(const std::vector<std::string>& arguments, const std::string& input = "") {
+ProgramRun run_with_errors(std::vector<std::string> arguments, const std::string& input = "") {
     RunOptions options;
-    options.arguments = arguments;
+    // Moved, not copied: GCC 12 for aarch64 warns of a null pointer in the
+    // copy assignment of a vector of strings.
+    options.arguments = std::move(arguments);
     options.capture_errors = true;
     return run_program(real6, input, options);
 }
