@@ -1,24 +1,47 @@
-// Real6 arithmetic beside the host's double and MPFR at 40-bit precision
-// (round to nearest), on the same operands, measured two ways:
+// Real6 arithmetic beside the software floating point a program could use
+// instead, and beside the host's double, on the same operands:
+//
+//   - double: the host's hardware floating point;
+//   - mpfr: MPFR at 40-bit precision, round to nearest;
+//   - float128: GCC's __float128, software floating point in libgcc;
+//   - cpp_bin_float: Boost.Multiprecision's cpp_bin_float with 40 binary
+//     digits;
+//   - compiler_rt: compiler-rt's software double, called by its names
+//     (__adddf3, __muldf3, __divdf3, __cmpdf2). Its objects are linked in
+//     one by one, ahead of every library, and the build checks that the
+//     program's __adddf3 is theirs (check_soft_double.cmake).
+//
+// Four kinds of measurement:
 //
 //   - throughput: 1024 independent operations on a table of pairs drawn
 //     to reach every path (zeros, gaps of 41 and more, cancellation to
 //     zero, sums and products at the overflow and underflow borders, ties,
 //     random exponents over the whole range), status forms;
+//   - bigtable: the same mix over 65536 pairs, too many for a branch
+//     predictor to learn, as data read from a file would be;
+//   - near: 65536 pairs of close values, the sums and differences that
+//     pairvalue forms from two short decimal numbers (the other operations
+//     take the same pairs);
 //   - latency: a chain of 1024 operations, each result the next one's
 //     first operand, with second operands chosen along the chain so that
 //     it passes the same kinds of places without ending (checking forms).
+//     The compare chain runs through the comparison's answer: it picks
+//     which of two values the next comparison takes, over the 65536 pairs
+//     of bigtable, so that a predictor cannot learn the answers of a
+//     compare that branches and run ahead of the chain.
 //
 // Real6 runs on its working form (RealValue); "bytes" runs the six-byte
-// forms, which load and store around every operation. Absolute times
-// drift on a shared machine: the run ends with the ratios of Real6 to
-// each baseline measured in the same run, one line each:
+// forms, which load and store around every operation (throughput and
+// latency only). Absolute times drift on a shared machine: the run ends
+// with the ratios of Real6 to each baseline measured in the same run, one
+// line each:
 //   ratio KIND OP BASELINE VALUE
 // where VALUE is Real6's time over the baseline's.
 //
 // `real6_bench --count=N KERNEL` runs one kernel (named as its benchmark,
-// e.g. throughput/add/real6; --kernels lists them) N times and nothing
-// else, for bench/real6_instructions.sh to count under callgrind.
+// e.g. bigtable/add/real6; --kernels lists them with their operations per
+// pass) N times and nothing else, for bench/real6_instructions.sh to count
+// under callgrind.
 
 #include <benchmark/benchmark.h>
 
@@ -32,12 +55,25 @@
 #include <vector>
 
 #include <mpfr.h>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <console_runtime/real6.h>
 #include <console_runtime/real6_double.h>
+#include <console_runtime/real_text.h>
 #include "median_reporter.h"
 
 using namespace console_runtime;
+
+// compiler-rt's software double and libgcc's three-way comparison of
+// __float128 (less than zero, zero or greater than zero, as __cmpdf2).
+extern "C" {
+double __adddf3(double a, double b);
+double __subdf3(double a, double b);
+double __muldf3(double a, double b);
+double __divdf3(double a, double b);
+int __cmpdf2(double a, double b);
+__extension__ int __letf2(__float128 a, __float128 b);
+}
 
 namespace {
 
@@ -50,10 +86,14 @@ void keep(T& value) {
 }
 
 constexpr std::size_t table_size = 1024;
+constexpr std::size_t big_table_size = 65536;
 constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 39) - 1;
 
 enum class Op { add, sub, mul, div, compare };
 constexpr const char* op_names[] = {"add", "sub", "mul", "div", "compare"};
+
+enum class Kind { throughput, bigtable, near, latency };
+constexpr const char* kind_names[] = {"throughput", "bigtable", "near", "latency"};
 
 Real6 make_real(bool negative, std::uint32_t exponent, std::uint64_t fraction) {
     Real6 x{};
@@ -151,28 +191,101 @@ Pair draw_pair(Draw& draw, std::size_t i) {
     }
 }
 
-std::array<Pair, table_size> make_pairs() {
-    Draw draw(1024);
-    std::array<Pair, table_size> pairs{};
-    for (std::size_t i = 0; i < table_size; ++i) pairs[i] = draw_pair(draw, i);
-    // Shuffled, so that the kinds do not come in a pattern a predictor learns.
-    std::mt19937_64 shuffle(7);
-    for (std::size_t i = table_size - 1; i > 0; --i) std::swap(pairs[i], pairs[shuffle() % (i + 1)]);
+using Pairs = std::vector<Pair>;
+
+void shuffle(Pairs& pairs, std::uint64_t seed) {
+    // So that the kinds do not come in a pattern a predictor learns.
+    std::mt19937_64 random(seed);
+    for (std::size_t i = pairs.size() - 1; i > 0; --i) std::swap(pairs[i], pairs[random() % (i + 1)]);
+}
+
+Pairs make_mixed_pairs(std::size_t count, std::uint64_t seed, std::uint64_t shuffle_seed) {
+    Draw draw(seed);
+    Pairs pairs(count);
+    for (std::size_t i = 0; i < count; ++i) pairs[i] = draw_pair(draw, i);
+    shuffle(pairs, shuffle_seed);
     return pairs;
 }
 
-const std::array<Pair, table_size> pairs = make_pairs();
+// A short decimal number as a person types it: up to six integer digits
+// and up to three decimals, either sign, read as pairvalue reads it.
+Real6 typed_number(std::mt19937_64& random) {
+    char text[16];
+    const unsigned digits = 1 + static_cast<unsigned>(random() % 6);
+    unsigned long whole = random() % 10;
+    for (unsigned i = 1; i < digits; ++i) whole = whole * 10 + random() % 10;
+    const int decimals = static_cast<int>(random() % 4);
+    const unsigned long fraction = decimals == 0 ? 0 : random() % static_cast<unsigned long>(std::pow(10, decimals));
+    const char* sign = random() % 3 == 0 ? "-" : "";
+    const int length = decimals == 0 ? std::snprintf(text, sizeof text, "%s%lu", sign, whole)
+                                     : std::snprintf(text, sizeof text, "%s%lu.%0*lu", sign, whole, decimals, fraction);
+    return parse_real(reinterpret_cast<const std::uint8_t*>(text), static_cast<std::uint16_t>(length)).value;
+}
 
-// Division takes the same pairs with a zero divisor replaced by a.
-std::array<Pair, table_size> make_division_pairs() {
-    std::array<Pair, table_size> result = pairs;
+// The pairs that pairvalue's sums and differences meet (a difference as
+// the sum with the negated operand), its formula worked through on typed
+// pairs of numbers until the table is full.
+Pairs make_near_pairs(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    Pairs pairs;
+    pairs.reserve(count);
+    const auto add = [&pairs](Real6 a, Real6 b) {
+        pairs.push_back({a, b});
+        return real_add_status(a, b).value;
+    };
+    const auto sub = [&add](Real6 a, Real6 b) { return add(a, negated(b)); };
+    const auto mul = [](Real6 a, Real6 b) { return real_mul_status(a, b).value; };
+    const auto div = [](Real6 a, Real6 b) { return real_div_status(a, b).value; };
+    while (pairs.size() < count) {
+        Real6 high = typed_number(random);
+        Real6 low = typed_number(random);
+        const Real6 first = high;
+        if (real_compare(high, low) == RealOrder::less) std::swap(high, low);
+        const Real6 doubled = mul(real_two, first);
+        const Real6 base =
+            real_compare(first, real_zero) == RealOrder::greater ? sub(doubled, real_one) : add(doubled, real_one);
+        const Real6 square = mul(sub(base, real_two), sub(base, real_two));
+        if (real_compare(high, real_zero) == RealOrder::greater) {
+            const Real6 h = div(sub(base, real_one), real_two);
+            const Real6 offset = sub(add(h, low), real_one);
+            add(add(square, offset), real_one);
+        } else if (real_compare(high, real_zero) == RealOrder::less) {
+            const Real6 offset = sub(low, div(add(base, real_one), real_two));
+            add(sub(add(square, mul(real_two, base)), real_two), offset);
+        }
+    }
+    pairs.resize(count);
+    shuffle(pairs, seed + 1);
+    return pairs;
+}
+
+// Division takes the same pairs with a zero divisor replaced by a (or 1).
+Pairs division_pairs_of(const Pairs& pairs) {
+    Pairs result = pairs;
     for (Pair& pair : result) {
         if (real_is_zero(pair.b)) pair.b = real_is_zero(pair.a) ? real_one : pair.a;
     }
     return result;
 }
 
-const std::array<Pair, table_size> division_pairs = make_division_pairs();
+struct PairTable {
+    Pairs pairs;
+    Pairs division_pairs;
+};
+
+PairTable table_of(Pairs pairs) {
+    Pairs division = division_pairs_of(pairs);
+    return {std::move(pairs), std::move(division)};
+}
+
+// The tables of the three kinds that take pairs, in the order of Kind.
+const std::array<PairTable, 3> pair_tables = {
+    table_of(make_mixed_pairs(table_size, 1024, 7)),
+    table_of(make_mixed_pairs(big_table_size, 65536, 65537)),
+    table_of(make_near_pairs(big_table_size, 2025)),
+};
+
+const PairTable& pair_table(Kind kind) { return pair_tables[static_cast<std::size_t>(kind)]; }
 
 // ---- Latency chains ----
 
@@ -255,78 +368,204 @@ const Chain& chain_of(Op op) {
     }
 }
 
-// ---- The operands in each implementation's own form ----
+// ---- The implementations ----
+// Each has its number type T, made from a Real6 (exactly: a Real6 has 40
+// significant bits and a small exponent range), and the operations in one
+// form: apply<op> for an independent operation, step<op> for a link of a
+// chain, compare as -1, 0 or 1 (or any negative, zero, positive).
 
-double double_of(Real6 x) { return real_to_double(x); }  // exact: any Real6 is a double
+double double_of(Real6 x) { return real_to_double(x); }
 
-struct Tables {
-    std::array<RealValue, table_size> a, b, div_a, div_b, chain[4];
-    RealValue chain_start[4];
-    std::array<double, table_size> da, db, div_da, div_db, dchain[4];
-    double dchain_start[4];
-    // The compare chain walks the pairs; a double's three-way answer
-    // moves it as Real6's does.
+template <typename Number, typename Implementation>
+struct ValueOperations {
+    using T = Number;
+    template <Op op>
+    static T apply(const T& a, const T& b) {
+        if constexpr (op == Op::add) return Implementation::add(a, b);
+        if constexpr (op == Op::sub) return Implementation::sub(a, b);
+        if constexpr (op == Op::mul) return Implementation::mul(a, b);
+        return Implementation::div(a, b);
+    }
+    template <Op op>
+    static void step(T& x, const T& b) {
+        x = apply<op>(x, b);
+    }
+    static void keep_result(T& r) { keep(r); }
 };
 
-Tables make_tables() {
-    Tables t{};
-    for (std::size_t i = 0; i < table_size; ++i) {
-        t.a[i] = real_load(pairs[i].a);
-        t.b[i] = real_load(pairs[i].b);
-        t.div_a[i] = real_load(division_pairs[i].a);
-        t.div_b[i] = real_load(division_pairs[i].b);
-        t.da[i] = double_of(pairs[i].a);
-        t.db[i] = double_of(pairs[i].b);
-        t.div_da[i] = double_of(division_pairs[i].a);
-        t.div_db[i] = double_of(division_pairs[i].b);
+struct Real6Implementation {
+    using T = RealValue;
+    static constexpr const char* name = "real6";
+    static T from(Real6 x) { return real_load(x); }
+    // Independent operations take the status forms, chains the checking
+    // forms.
+    template <Op op>
+    [[gnu::always_inline]] static RealValueResult apply(T a, T b) {
+        if constexpr (op == Op::add) return real_add_status(a, b);
+        if constexpr (op == Op::sub) return real_sub_status(a, b);
+        if constexpr (op == Op::mul) return real_mul_status(a, b);
+        return real_div_status(a, b);
+    }
+    template <Op op>
+    [[gnu::always_inline]] static void step(T& x, T b) {
+        if constexpr (op == Op::add) x = real_add(x, b);
+        if constexpr (op == Op::sub) x = real_sub(x, b);
+        if constexpr (op == Op::mul) x = real_mul(x, b);
+        if constexpr (op == Op::div) x = real_div(x, b);
+    }
+    [[gnu::always_inline]] static int compare(T a, T b) { return static_cast<int>(real_compare(a, b)); }
+    // The members, each from a register, not the record.
+    [[gnu::always_inline]] static void keep_result(RealValueResult& r) {
+        std::uint64_t value = r.value.word;
+        bool overflow = r.overflow;
+        keep(value);
+        keep(overflow);
+    }
+};
+
+struct DoubleImplementation : ValueOperations<double, DoubleImplementation> {
+    static constexpr const char* name = "double";
+    static double from(Real6 x) { return double_of(x); }
+    static double add(double a, double b) { return a + b; }
+    static double sub(double a, double b) { return a - b; }
+    static double mul(double a, double b) { return a * b; }
+    static double div(double a, double b) { return a / b; }
+    static int compare(double a, double b) { return static_cast<int>(a > b) - static_cast<int>(a < b); }
+};
+
+struct CompilerRtImplementation : ValueOperations<double, CompilerRtImplementation> {
+    static constexpr const char* name = "compiler_rt";
+    static double from(Real6 x) { return double_of(x); }
+    static double add(double a, double b) { return __adddf3(a, b); }
+    static double sub(double a, double b) { return __subdf3(a, b); }
+    static double mul(double a, double b) { return __muldf3(a, b); }
+    static double div(double a, double b) { return __divdf3(a, b); }
+    static int compare(double a, double b) { return __cmpdf2(a, b); }
+};
+
+__extension__ using Quad = __float128;
+
+struct Float128Implementation : ValueOperations<Quad, Float128Implementation> {
+    static constexpr const char* name = "float128";
+    static Quad from(Real6 x) { return static_cast<Quad>(double_of(x)); }
+    static Quad add(Quad a, Quad b) { return a + b; }
+    static Quad sub(Quad a, Quad b) { return a - b; }
+    static Quad mul(Quad a, Quad b) { return a * b; }
+    static Quad div(Quad a, Quad b) { return a / b; }
+    // One call for the three-way answer, as __cmpdf2 is for compiler-rt.
+    static int compare(Quad a, Quad b) { return __letf2(a, b); }
+};
+
+using BinFloat =
+    boost::multiprecision::number<boost::multiprecision::cpp_bin_float<40, boost::multiprecision::digit_base_2>,
+                                  boost::multiprecision::et_off>;
+
+struct BinFloatImplementation : ValueOperations<BinFloat, BinFloatImplementation> {
+    static constexpr const char* name = "cpp_bin_float";
+    static BinFloat from(Real6 x) { return BinFloat(double_of(x)); }
+    static BinFloat add(const BinFloat& a, const BinFloat& b) { return a + b; }
+    static BinFloat sub(const BinFloat& a, const BinFloat& b) { return a - b; }
+    static BinFloat mul(const BinFloat& a, const BinFloat& b) { return a * b; }
+    static BinFloat div(const BinFloat& a, const BinFloat& b) { return a / b; }
+    static int compare(const BinFloat& a, const BinFloat& b) { return a.compare(b); }
+};
+
+// An MPFR number at Real6's precision.
+constexpr mpfr_prec_t real6_precision = 40;
+
+struct MpfrNumber {
+    mpfr_t x;
+    MpfrNumber() { mpfr_init2(x, real6_precision); }
+    MpfrNumber(const MpfrNumber& other) : MpfrNumber() { mpfr_set(x, other.x, MPFR_RNDN); }
+    MpfrNumber& operator=(const MpfrNumber& other) {
+        mpfr_set(x, other.x, MPFR_RNDN);
+        return *this;
+    }
+    ~MpfrNumber() { mpfr_clear(x); }
+};
+
+struct MpfrImplementation {
+    using T = MpfrNumber;
+    static constexpr const char* name = "mpfr";
+    static T from(Real6 x) {
+        T number;
+        mpfr_set_d(number.x, double_of(x), MPFR_RNDN);
+        return number;
+    }
+    static T& result() {
+        static T r;
+        return r;
+    }
+    template <Op op>
+    static T& apply(const T& a, const T& b) {
+        step_into<op>(result(), a, b);
+        return result();
+    }
+    template <Op op>
+    static void step(T& x, const T& b) {
+        step_into<op>(x, x, b);
+    }
+    template <Op op>
+    static void step_into(T& r, const T& a, const T& b) {
+        if constexpr (op == Op::add) mpfr_add(r.x, a.x, b.x, MPFR_RNDN);
+        if constexpr (op == Op::sub) mpfr_sub(r.x, a.x, b.x, MPFR_RNDN);
+        if constexpr (op == Op::mul) mpfr_mul(r.x, a.x, b.x, MPFR_RNDN);
+        if constexpr (op == Op::div) mpfr_div(r.x, a.x, b.x, MPFR_RNDN);
+    }
+    static int compare(const T& a, const T& b) { return mpfr_cmp(a.x, b.x); }
+    static void keep_result(T& r) { keep(r); }
+};
+
+// ---- The operands in each implementation's own form ----
+
+template <typename Implementation>
+struct Tables {
+    using T = typename Implementation::T;
+    struct Operands {
+        std::vector<T> a, b, div_a, div_b;
+    };
+    std::array<Operands, 3> kinds;  // throughput, bigtable, near
+    std::vector<T> chain[4];
+    std::vector<T> chain_start;
+    // The compare chain's values in pairs: choices[2i] is the value the
+    // chain is compared with at step i, and the answer picks choices[2i]
+    // (not less) or choices[2i + 1] (less) as the next one.
+    std::vector<T> choices;
+};
+
+template <typename Implementation>
+std::vector<typename Implementation::T> converted(const Pairs& pairs, bool first) {
+    std::vector<typename Implementation::T> values;
+    values.reserve(pairs.size());
+    for (const Pair& pair : pairs) values.push_back(Implementation::from(first ? pair.a : pair.b));
+    return values;
+}
+
+template <typename Implementation>
+Tables<Implementation> make_tables() {
+    Tables<Implementation> t;
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        const PairTable& table = pair_tables[kind];
+        t.kinds[kind] = {converted<Implementation>(table.pairs, true), converted<Implementation>(table.pairs, false),
+                         converted<Implementation>(table.division_pairs, true),
+                         converted<Implementation>(table.division_pairs, false)};
     }
     for (int op = 0; op < 4; ++op) {
         const Chain& chain = chain_of(static_cast<Op>(op));
-        t.chain_start[op] = real_load(chain.start);
-        t.dchain_start[op] = double_of(chain.start);
-        for (std::size_t i = 0; i < table_size; ++i) {
-            t.chain[op][i] = real_load(chain.operands[i]);
-            t.dchain[op][i] = double_of(chain.operands[i]);
-        }
+        t.chain_start.push_back(Implementation::from(chain.start));
+        for (const Real6& operand : chain.operands) t.chain[op].push_back(Implementation::from(operand));
+    }
+    for (const Pair& pair : pair_table(Kind::bigtable).pairs) {
+        t.choices.push_back(Implementation::from(pair.a));
+        t.choices.push_back(Implementation::from(pair.b));
     }
     return t;
 }
 
-const Tables tables = make_tables();
-
-constexpr mpfr_prec_t real6_precision = 40;
-
-struct MpfrTables {
-    mpfr_t a[table_size], b[table_size], div_a[table_size], div_b[table_size], chain[4][table_size];
-    mpfr_t chain_start[4];
-    MpfrTables() {
-        auto set = [](mpfr_t x, double value) {
-            mpfr_init2(x, real6_precision);
-            mpfr_set_d(x, value, MPFR_RNDN);
-        };
-        for (std::size_t i = 0; i < table_size; ++i) {
-            set(a[i], tables.da[i]);
-            set(b[i], tables.db[i]);
-            set(div_a[i], tables.div_da[i]);
-            set(div_b[i], tables.div_db[i]);
-            for (int op = 0; op < 4; ++op) set(chain[op][i], tables.dchain[op][i]);
-        }
-        for (int op = 0; op < 4; ++op) set(chain_start[op], tables.dchain_start[op]);
-    }
-    MpfrTables(const MpfrTables&) = delete;
-    MpfrTables& operator=(const MpfrTables&) = delete;
-    ~MpfrTables() {
-        for (std::size_t i = 0; i < table_size; ++i) {
-            mpfr_clears(a[i], b[i], div_a[i], div_b[i], static_cast<mpfr_ptr>(nullptr));
-            for (auto& c : chain) mpfr_clear(c[i]);
-        }
-        for (auto& c : chain_start) mpfr_clear(c);
-    }
-};
-
-MpfrTables& mpfr_tables() {
-    static MpfrTables t;
-    return t;
+template <typename Implementation>
+const Tables<Implementation>& tables_of() {
+    static const Tables<Implementation> tables = make_tables<Implementation>();
+    return tables;
 }
 
 // ---- Kernels: one pass over a table, not inlined, so that callgrind can
@@ -334,130 +573,75 @@ MpfrTables& mpfr_tables() {
 
 #define KERNEL [[gnu::noinline]]
 
-template <Op op>
-[[gnu::always_inline]] inline RealValueResult status_form(RealValue a, RealValue b) {
-    if constexpr (op == Op::add) return real_add_status(a, b);
-    if constexpr (op == Op::sub) return real_sub_status(a, b);
-    if constexpr (op == Op::mul) return real_mul_status(a, b);
-    return real_div_status(a, b);
-}
-
-template <Op op>
-KERNEL void throughput_real6() {
-    const bool divide = op == Op::div;
-    const auto& a = divide ? tables.div_a : tables.a;
-    const auto& b = divide ? tables.div_b : tables.b;
-    for (std::size_t i = 0; i < table_size; ++i) {
+template <typename Implementation, Kind kind, Op op>
+KERNEL void independent_kernel() {
+    const auto& operands = tables_of<Implementation>().kinds[static_cast<std::size_t>(kind)];
+    const auto& a = op == Op::div ? operands.div_a : operands.a;
+    const auto& b = op == Op::div ? operands.div_b : operands.b;
+    const std::size_t count = a.size();
+    for (std::size_t i = 0; i < count; ++i) {
         if constexpr (op == Op::compare) {
-            RealOrder order = real_compare(a[i], b[i]);
+            int order = Implementation::compare(a[i], b[i]);
             keep(order);
         } else {
-            const RealValueResult r = status_form<op>(a[i], b[i]);
-            // The members, each from a register, not the record.
-            std::uint64_t value = r.value.word;
-            bool overflow = r.overflow;
-            keep(value);
-            keep(overflow);
+            // A reference to MPFR's result, not a copy of it.
+            auto&& r = Implementation::template apply<op>(a[i], b[i]);
+            Implementation::keep_result(r);
         }
+    }
+}
+
+template <typename Implementation, Op op>
+KERNEL void latency_kernel() {
+    using T = typename Implementation::T;
+    const auto& t = tables_of<Implementation>();
+    if constexpr (op == Op::compare) {
+        // The next comparison waits for this one's answer: it picks the
+        // value compared next.
+        const T* x = &t.choices[0];
+        for (std::size_t i = 0; i < big_table_size; ++i) {
+            const std::size_t less = Implementation::compare(*x, t.choices[2 * i]) < 0 ? 1 : 0;
+            x = &t.choices[2 * i + less];
+        }
+        keep(x);
+    } else {
+        const auto& operands = t.chain[static_cast<int>(op)];
+        T x = t.chain_start[static_cast<std::size_t>(op)];
+        for (std::size_t i = 0; i < table_size; ++i) Implementation::template step<op>(x, operands[i]);
+        keep(x);
     }
 }
 
 // The six-byte forms: load, operate, store, on every pair.
 template <Op op>
 KERNEL void throughput_bytes() {
-    const auto& table = op == Op::div ? division_pairs : pairs;
+    const PairTable& table = pair_table(Kind::throughput);
+    const Pairs& pairs = op == Op::div ? table.division_pairs : table.pairs;
     for (std::size_t i = 0; i < table_size; ++i) {
         if constexpr (op == Op::compare) {
-            RealOrder order = real_compare(table[i].a, table[i].b);
+            RealOrder order = real_compare(pairs[i].a, pairs[i].b);
             keep(order);
         } else {
             RealResult r{};
-            if constexpr (op == Op::add) r = real_add_status(table[i].a, table[i].b);
-            if constexpr (op == Op::sub) r = real_sub_status(table[i].a, table[i].b);
-            if constexpr (op == Op::mul) r = real_mul_status(table[i].a, table[i].b);
-            if constexpr (op == Op::div) r = real_div_status(table[i].a, table[i].b);
+            if constexpr (op == Op::add) r = real_add_status(pairs[i].a, pairs[i].b);
+            if constexpr (op == Op::sub) r = real_sub_status(pairs[i].a, pairs[i].b);
+            if constexpr (op == Op::mul) r = real_mul_status(pairs[i].a, pairs[i].b);
+            if constexpr (op == Op::div) r = real_div_status(pairs[i].a, pairs[i].b);
             keep(r);
         }
-    }
-}
-
-template <Op op>
-KERNEL void throughput_double() {
-    const bool divide = op == Op::div;
-    const auto& a = divide ? tables.div_da : tables.da;
-    const auto& b = divide ? tables.div_db : tables.db;
-    for (std::size_t i = 0; i < table_size; ++i) {
-        if constexpr (op == Op::compare) {
-            int order = static_cast<int>(a[i] > b[i]) - static_cast<int>(a[i] < b[i]);
-            keep(order);
-        } else {
-            double r = 0;
-            if constexpr (op == Op::add) r = a[i] + b[i];
-            if constexpr (op == Op::sub) r = a[i] - b[i];
-            if constexpr (op == Op::mul) r = a[i] * b[i];
-            if constexpr (op == Op::div) r = a[i] / b[i];
-            keep(r);
-        }
-    }
-}
-
-template <Op op>
-KERNEL void throughput_mpfr() {
-    static mpfr_t r;
-    static const bool ready = (mpfr_init2(r, real6_precision), true);
-    (void)ready;
-    MpfrTables& t = mpfr_tables();
-    const bool divide = op == Op::div;
-    for (std::size_t i = 0; i < table_size; ++i) {
-        mpfr_srcptr a = divide ? t.div_a[i] : t.a[i];
-        mpfr_srcptr b = divide ? t.div_b[i] : t.b[i];
-        if constexpr (op == Op::compare) {
-            int order = mpfr_cmp(a, b);
-            keep(order);
-        } else {
-            if constexpr (op == Op::add) mpfr_add(r, a, b, MPFR_RNDN);
-            if constexpr (op == Op::sub) mpfr_sub(r, a, b, MPFR_RNDN);
-            if constexpr (op == Op::mul) mpfr_mul(r, a, b, MPFR_RNDN);
-            if constexpr (op == Op::div) mpfr_div(r, a, b, MPFR_RNDN);
-            keep(r);
-        }
-    }
-}
-
-// The compare chain: each answer moves the walk through the pairs by one,
-// two or three places, so that the next comparison waits for it.
-template <typename Compare>
-std::size_t compare_walk(Compare compare) {
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < table_size; ++i) at = (at + 2 + static_cast<std::size_t>(compare(at))) % table_size;
-    return at;
-}
-
-template <Op op>
-KERNEL void latency_real6() {
-    if constexpr (op == Op::compare) {
-        std::size_t at =
-            compare_walk([](std::size_t i) { return static_cast<int>(real_compare(tables.a[i], tables.b[i])); });
-        keep(at);
-    } else {
-        const auto& operands = tables.chain[static_cast<int>(op)];
-        RealValue x = tables.chain_start[static_cast<int>(op)];
-        for (std::size_t i = 0; i < table_size; ++i) {
-            if constexpr (op == Op::add) x = real_add(x, operands[i]);
-            if constexpr (op == Op::sub) x = real_sub(x, operands[i]);
-            if constexpr (op == Op::mul) x = real_mul(x, operands[i]);
-            if constexpr (op == Op::div) x = real_div(x, operands[i]);
-        }
-        keep(x);
     }
 }
 
 template <Op op>
 KERNEL void latency_bytes() {
     if constexpr (op == Op::compare) {
-        std::size_t at =
-            compare_walk([](std::size_t i) { return static_cast<int>(real_compare(pairs[i].a, pairs[i].b)); });
-        keep(at);
+        const Pairs& pairs = pair_table(Kind::bigtable).pairs;
+        const Real6* x = &pairs[0].a;
+        for (std::size_t i = 0; i < big_table_size; ++i) {
+            const bool less = real_compare(*x, pairs[i].a) == RealOrder::less;
+            x = less ? &pairs[i].b : &pairs[i].a;
+        }
+        keep(x);
     } else {
         const Chain& chain = chain_of(op);
         Real6 x = chain.start;
@@ -471,70 +655,41 @@ KERNEL void latency_bytes() {
     }
 }
 
-template <Op op>
-KERNEL void latency_double() {
-    if constexpr (op == Op::compare) {
-        std::size_t at = compare_walk([](std::size_t i) {
-            return static_cast<int>(tables.da[i] > tables.db[i]) - static_cast<int>(tables.da[i] < tables.db[i]);
-        });
-        keep(at);
-    } else {
-        const auto& operands = tables.dchain[static_cast<int>(op)];
-        double x = tables.dchain_start[static_cast<int>(op)];
-        for (std::size_t i = 0; i < table_size; ++i) {
-            if constexpr (op == Op::add) x = x + operands[i];
-            if constexpr (op == Op::sub) x = x - operands[i];
-            if constexpr (op == Op::mul) x = x * operands[i];
-            if constexpr (op == Op::div) x = x / operands[i];
-        }
-        keep(x);
-    }
-}
-
-template <Op op>
-KERNEL void latency_mpfr() {
-    MpfrTables& t = mpfr_tables();
-    if constexpr (op == Op::compare) {
-        std::size_t at = compare_walk([&t](std::size_t i) {
-            const int order = mpfr_cmp(t.a[i], t.b[i]);
-            return static_cast<int>(order > 0) - static_cast<int>(order < 0);
-        });
-        keep(at);
-    } else {
-        static mpfr_t x;
-        static const bool ready = (mpfr_init2(x, real6_precision), true);
-        (void)ready;
-        const int index = static_cast<int>(op);
-        mpfr_set(x, t.chain_start[index], MPFR_RNDN);
-        for (std::size_t i = 0; i < table_size; ++i) {
-            if constexpr (op == Op::add) mpfr_add(x, x, t.chain[index][i], MPFR_RNDN);
-            if constexpr (op == Op::sub) mpfr_sub(x, x, t.chain[index][i], MPFR_RNDN);
-            if constexpr (op == Op::mul) mpfr_mul(x, x, t.chain[index][i], MPFR_RNDN);
-            if constexpr (op == Op::div) mpfr_div(x, x, t.chain[index][i], MPFR_RNDN);
-        }
-        keep(x);
-    }
-}
-
 using Kernel = void (*)();
 
 struct Entry {
-    const char* kind;  // throughput or latency
+    Kind kind;
     Op op;
-    const char* implementation;  // real6, bytes, double, mpfr
+    const char* implementation;
     Kernel kernel;
+    std::size_t operations;  // in one pass
 };
+
+constexpr std::size_t latency_operations(Op op) { return op == Op::compare ? big_table_size : table_size; }
+
+constexpr const char* baselines[] = {"double", "mpfr", "float128", "cpp_bin_float", "compiler_rt"};
+
+template <typename Implementation, Op op>
+void add_implementation(std::vector<Entry>& entries) {
+    const char* name = Implementation::name;
+    entries.push_back(
+        {Kind::throughput, op, name, independent_kernel<Implementation, Kind::throughput, op>, table_size});
+    entries.push_back(
+        {Kind::bigtable, op, name, independent_kernel<Implementation, Kind::bigtable, op>, big_table_size});
+    entries.push_back({Kind::near, op, name, independent_kernel<Implementation, Kind::near, op>, big_table_size});
+    entries.push_back({Kind::latency, op, name, latency_kernel<Implementation, op>, latency_operations(op)});
+}
 
 template <Op op>
 void add_entries(std::vector<Entry>& entries) {
-    entries.push_back({"throughput", op, "real6", throughput_real6<op>});
-    entries.push_back({"throughput", op, "bytes", throughput_bytes<op>});
-    entries.push_back({"throughput", op, "double", throughput_double<op>});
-    entries.push_back({"throughput", op, "mpfr", throughput_mpfr<op>});
-    entries.push_back({"latency", op, "real6", latency_real6<op>});
-    entries.push_back({"latency", op, "bytes", latency_bytes<op>});
-    entries.push_back({"latency", op, "double", latency_double<op>});
-    entries.push_back({"latency", op, "mpfr", latency_mpfr<op>});
+    add_implementation<Real6Implementation, op>(entries);
+    entries.push_back({Kind::throughput, op, "bytes", throughput_bytes<op>, table_size});
+    entries.push_back({Kind::latency, op, "bytes", latency_bytes<op>, latency_operations(op)});
+    add_implementation<DoubleImplementation, op>(entries);
+    add_implementation<MpfrImplementation, op>(entries);
+    add_implementation<Float128Implementation, op>(entries);
+    add_implementation<BinFloatImplementation, op>(entries);
+    add_implementation<CompilerRtImplementation, op>(entries);
 }
 
 std::vector<Entry> all_entries() {
@@ -547,26 +702,31 @@ std::vector<Entry> all_entries() {
     return entries;
 }
 
-std::string name_of(const Entry& entry) {
-    return std::string(entry.kind) + "/" + op_names[static_cast<int>(entry.op)] + "/" + entry.implementation;
+std::string name_of(Kind kind, Op op, const char* implementation) {
+    return std::string(kind_names[static_cast<int>(kind)]) + "/" + op_names[static_cast<int>(op)] + "/" +
+           implementation;
 }
 
-// The time per operation: one kernel call is a pass of table_size operations.
-void run_kernel(benchmark::State& state, Kernel kernel) {
+std::string name_of(const Entry& entry) { return name_of(entry.kind, entry.op, entry.implementation); }
+
+// The time per operation.
+void run_kernel(benchmark::State& state, Kernel kernel, std::size_t operations) {
     for (auto _ : state) kernel();
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table_size));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operations));
 }
 
 void print_ratios(const MedianReporter& reporter, const std::vector<Entry>& entries) {
     std::printf("\nMedian times in this run: Real6 (working form) over each baseline\n");
     for (const Entry& entry : entries) {
-        if (std::strcmp(entry.implementation, "double") != 0 && std::strcmp(entry.implementation, "mpfr") != 0)
-            continue;
-        const std::string op = op_names[static_cast<int>(entry.op)];
-        const double real6 = reporter.median(std::string(entry.kind) + "/" + op + "/real6");
-        const double baseline = reporter.median(name_of(entry));
-        if (real6 <= 0 || baseline <= 0) continue;
-        std::printf("ratio %s %s %s %.3f\n", entry.kind, op.c_str(), entry.implementation, real6 / baseline);
+        if (std::strcmp(entry.implementation, "real6") != 0) continue;
+        // Both kernels run the same number of operations a pass.
+        const double real6 = reporter.median(name_of(entry));
+        for (const char* baseline : baselines) {
+            const double theirs = reporter.median(name_of(entry.kind, entry.op, baseline));
+            if (real6 <= 0 || theirs <= 0) continue;
+            std::printf("ratio %s %s %s %.3f\n", kind_names[static_cast<int>(entry.kind)],
+                        op_names[static_cast<int>(entry.op)], baseline, real6 / theirs);
+        }
     }
 }
 
@@ -576,23 +736,43 @@ void print_ratios(const MedianReporter& reporter, const std::vector<Entry>& entr
     for (long i = 0; i < passes; ++i) kernel();
 }
 
+template <typename Implementation>
+void prepare() {
+    tables_of<Implementation>();
+}
+
+// Every table built before counting or timing starts.
+void prepare_all() {
+    prepare<Real6Implementation>();
+    prepare<DoubleImplementation>();
+    prepare<MpfrImplementation>();
+    prepare<Float128Implementation>();
+    prepare<BinFloatImplementation>();
+    prepare<CompilerRtImplementation>();
+    MpfrImplementation::result();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<Entry> entries = all_entries();
     if (argc == 3 && std::strncmp(argv[1], "--count=", 8) == 0) {
         const long passes = std::strtol(argv[1] + 8, nullptr, 10);
-        mpfr_tables();  // built before counting starts
         for (const Entry& entry : entries) {
-            if (name_of(entry) == argv[2]) run_counted(entry.kernel, passes);
+            if (name_of(entry) != argv[2]) continue;
+            entry.kernel();  // builds its tables, outside the count
+            run_counted(entry.kernel, passes);
         }
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--kernels") == 0) {
-        for (const Entry& entry : entries) std::printf("%s\n", name_of(entry).c_str());
+        for (const Entry& entry : entries) std::printf("%s %zu\n", name_of(entry).c_str(), entry.operations);
         return 0;
     }
-    for (const Entry& entry : entries) benchmark::RegisterBenchmark(name_of(entry).c_str(), run_kernel, entry.kernel);
+    prepare_all();
+    for (const Entry& entry : entries) {
+        benchmark::RegisterBenchmark(name_of(entry).c_str(), run_kernel, entry.kernel, entry.operations);
+    }
     MedianReporter reporter;
     if (!run_benchmarks(argc, argv, reporter, entries.size())) return 1;
     print_ratios(reporter, entries);

@@ -4,6 +4,10 @@
 // std::to_chars, each over the same table of varied inputs. Absolute times
 // drift on a shared machine, so the run ends with the ratios of each pair,
 // measured in the same run.
+//
+// `real_text_bench --count=N OP` (OP parse, fixed3 or exponent11) runs
+// parse_real or format_real over the whole table N times and nothing else,
+// for callgrind to count its instructions (bench/real_text_instructions.sh).
 
 #include <benchmark/benchmark.h>
 
@@ -174,9 +178,11 @@ void format_with_to_chars(benchmark::State& state, std::chars_format form, int p
     }
 }
 
-// Names are "operation/implementation"; each ratio divides one
-// implementation's time by another's for the same operation over the
-// same table.
+// Names are "operation/implementation"; each ratio divides parse_real's
+// or format_real's time by a host library's for the same operation over
+// the same table, one line each, for scripts to read:
+//   ratio text OP BASELINE VALUE
+// (below 1: ours is faster).
 void print_ratios(const MedianReporter& reporter) {
     struct Pair {
         const char* operation;
@@ -188,12 +194,12 @@ void print_ratios(const MedianReporter& reporter) {
         {"fixed3", "format_real", "snprintf"},     {"fixed3", "format_real", "to_chars"},
         {"exponent11", "format_real", "snprintf"}, {"exponent11", "format_real", "to_chars"},
     };
-    std::printf("\nRatios in this run over %zu varied texts (below 1: ours is faster)\n", text_count);
+    std::printf("\nMedian times in this run over %zu varied texts: ours over each baseline\n", text_count);
     for (const Pair& pair : pairs) {
         const double ours = reporter.median(std::string(pair.operation) + "/" + pair.ours);
         const double theirs = reporter.median(std::string(pair.operation) + "/" + pair.theirs);
         if (ours <= 0 || theirs <= 0) continue;
-        std::printf("  %-10s %-11s / %-10s %.2f\n", pair.operation, pair.ours, pair.theirs, ours / theirs);
+        std::printf("ratio text %s %s %.3f\n", pair.operation, pair.theirs, ours / theirs);
     }
 }
 
@@ -216,9 +222,31 @@ std::size_t register_all() {
     return count;
 }
 
+// The passes that callgrind counts, and nothing else (it collects inside
+// this function only).
+[[gnu::noinline]] void run_counted(const char* operation, long passes) {
+    const bool parse = std::strcmp(operation, "parse") == 0;
+    const std::int16_t code = std::strcmp(operation, "fixed3") == 0 ? 3 : -11;
+    for (long pass = 0; pass < passes; ++pass) {
+        for (std::size_t i = 0; i < text_count; ++i) {
+            if (parse) {
+                RealParse parsed = parse_real(reinterpret_cast<const std::uint8_t*>(texts[i].bytes), texts[i].length);
+                keep(parsed);
+            } else {
+                RealText written = format_real(values[i], code);
+                keep(written);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strncmp(argv[1], "--count=", 8) == 0) {
+        run_counted(argv[2], std::strtol(argv[1] + 8, nullptr, 10));
+        return 0;
+    }
     const std::size_t registered = register_all();
     MedianReporter reporter;
     if (!run_benchmarks(argc, argv, reporter, registered)) return 1;

@@ -1,6 +1,6 @@
 // The checked divisions, the only integer divisions by a value that is not
-// fixed: the 32-bit one of the programs and the 64-bit unsigned one of the
-// Real6 division.
+// fixed: the 32-bit one of the programs and the 64-bit unsigned and wide
+// ones of the Real6 division.
 
 #include <console_runtime/checked_division.h>
 
@@ -20,5 +20,15 @@ namespace console_runtime {
     if (divisor == 0) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return {dividend / divisor, dividend % divisor};
 }
+
+#if defined(__x86_64__)
+[[gnu::noinline]] std::uint64_t divide_wide_unsigned(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+    if (divisor <= high) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
+    std::uint64_t quotient = low;
+    std::uint64_t remainder = high;
+    asm("divq %[divisor]" : "+a"(quotient), "+d"(remainder) : [divisor] "rm"(divisor) : "cc");
+    return quotient;
+}
+#endif
 
 }  // namespace console_runtime

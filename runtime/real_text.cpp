@@ -7,6 +7,8 @@
 
 #include <console_runtime/real_text.h>
 
+#include <cstring>
+
 #include <console_runtime/errors.h>
 #include <console_runtime/integer_text.h>
 #include "decimal_scaling_steps.h"
@@ -22,9 +24,59 @@ constexpr std::uint16_t real_token_limit = 64;
 constexpr std::int32_t largest_exponent_field = 63;
 constexpr std::int32_t deepest_single_scale = -36;
 
-constexpr bool is_digit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
-
 constexpr RealParse invalid_real{real_zero, false};
+
+// While the accumulated value is at most this, ten times it plus any digit
+// stays below 2^40. Eleven digits, leading zeros included, stay below
+// 10^11, which is less: so many need no test of the value.
+constexpr std::uint64_t exact_limit = (significand_limit - 10) / 10;
+constexpr int unchecked_digits = 11;
+static_assert(100'000'000'000 <= exact_limit);
+
+// The mantissa's value so far: an integer while it is exact, then, from
+// the first digit that could take it to 2^40, the Real6 of the rounded
+// steps. Below 2^40 every times_ten and real_add is exact, so leaving the
+// integer early changes no bit.
+struct Mantissa {
+    std::uint64_t exact;
+    int exact_digits;  // taken into `exact`
+    RealValue accumulated;
+    bool rounding;
+    bool overflow;
+};
+
+// The digit value of a byte; above 9 for any other byte.
+constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_t{'0'}; }
+
+// Takes the digits from `at` on into `mantissa`, up to the first byte that
+// is not a digit or the end; returns where it stopped. The first eleven
+// digits cost a digit test and a multiply-add each.
+[[gnu::always_inline]] inline const std::uint8_t* take_digits(const std::uint8_t* at, const std::uint8_t* end,
+                                                              Mantissa& mantissa) {
+    if (!mantissa.rounding) {
+        std::uint64_t exact = mantissa.exact;
+        const std::uint8_t* const start = at;
+        const std::uint8_t* const unchecked_end =
+            end - at > unchecked_digits - mantissa.exact_digits ? at + (unchecked_digits - mantissa.exact_digits) : end;
+        for (; at < unchecked_end && digit_of(*at) <= 9; ++at) exact = exact * 10 + digit_of(*at);
+        for (; at < end && digit_of(*at) <= 9 && exact <= exact_limit; ++at) exact = exact * 10 + digit_of(*at);
+        mantissa.exact = exact;
+        mantissa.exact_digits += static_cast<int>(at - start);
+        if (at == end || digit_of(*at) > 9) return at;
+        mantissa.accumulated = RealValue{word_of_integer(exact)};  // exact: below 2^40
+        mantissa.rounding = true;
+    }
+    for (; at < end && digit_of(*at) <= 9; ++at) {
+        const RealValueResult scaled = times_ten_value(mantissa.accumulated);
+        const RealValueResult sum = real_add_status(scaled.value, RealValue{word_of_integer(digit_of(*at))});
+        if (scaled.overflow || sum.overflow) {
+            mantissa.overflow = true;
+            return at;
+        }
+        mantissa.accumulated = sum.value;
+    }
+    return at;
+}
 
 }  // namespace
 
@@ -36,43 +88,22 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
         ++at;
     }
 
-    // The mantissa. While the accumulated value stays below 2^40 every
-    // times_ten and real_add is exact, so an integer holds it; from the
-    // first digit that would reach 2^40 on, each step is the rounded Real6
-    // operation.
-    std::uint64_t exact = 0;
-    bool rounding = false;
-    RealValue accumulated{0};
-    std::uint16_t digit_count = 0;
+    // The mantissa: digits, a point, digits, each part possibly empty but
+    // not both.
+    Mantissa mantissa{0, 0, {0}, false, false};
+    const std::uint8_t* const end = text + length;
+    const std::uint8_t* const integer_start = text + at;
+    const std::uint8_t* next = take_digits(integer_start, end, mantissa);
     std::int32_t fraction_digits = 0;
-    bool point_seen = false;
-    for (; at < length; ++at) {
-        const std::uint8_t byte = text[at];
-        if (is_digit(byte)) {
-            const std::uint64_t digit = byte - std::uint64_t{'0'};
-            if (!rounding && exact * 10 + digit < significand_limit) {
-                exact = exact * 10 + digit;
-            } else {
-                if (!rounding) {
-                    accumulated = RealValue{word_of_integer(exact)};  // exact: below 2^40
-                    rounding = true;
-                }
-                const RealValueResult scaled = times_ten_value(accumulated);
-                if (scaled.overflow) return invalid_real;
-                const RealValueResult sum = real_add_status(scaled.value, RealValue{word_of_integer(digit)});
-                if (sum.overflow) return invalid_real;
-                accumulated = sum.value;
-            }
-            ++digit_count;
-            if (point_seen) ++fraction_digits;
-        } else if (byte == '.' && !point_seen) {
-            point_seen = true;
-        } else {
-            break;
-        }
+    if (!mantissa.overflow && next < end && *next == '.') {
+        const std::uint8_t* const fraction_start = ++next;
+        next = take_digits(fraction_start, end, mantissa);
+        fraction_digits = static_cast<std::int32_t>(next - fraction_start);
     }
-    if (digit_count == 0 && !point_seen) return invalid_real;
-    if (!rounding) accumulated = RealValue{word_of_integer(exact)};
+    if (mantissa.overflow) return invalid_real;
+    if (next == integer_start) return invalid_real;  // no digit and no point
+    at = static_cast<std::uint16_t>(next - text);
+    const RealValue accumulated = mantissa.rounding ? mantissa.accumulated : RealValue{word_of_integer(mantissa.exact)};
 
     // The exponent: the whole rest of the text is one integer field.
     std::int32_t exponent = 0;
@@ -117,15 +148,18 @@ constexpr std::array<std::uint8_t, 200> make_digit_pairs() {
 // digit_pairs[2n] and digit_pairs[2n + 1] are the two digits of n, 0 to 99.
 constexpr std::array<std::uint8_t, 200> digit_pairs = make_digit_pairs();
 
-// The digit string after output rounding: the first `count` digits as
-// characters, E raised by one when the carry ran out of d1. Every digit
-// position beyond the kept ones is written "0".
-struct RoundedDigits {
-    std::uint8_t kept[kept_digit_limit];
-    int count;
-    int exponent;
+// The longest run of digit positions a text takes from the digit string:
+// the 39 integer digits of the largest value and 11 decimals, plus one
+// position of slack for the exponent form's fixed-size copy.
+constexpr int digit_line_length = 52;
 
-    std::uint8_t at(int index) const { return index >= 0 && index < count ? kept[index] : std::uint8_t{'0'}; }
+// The digit string after output rounding, laid out as the text reads it:
+// the kept digits as characters from line[0] on, and "0" in every
+// position after them, so that a run of positions is copied without a
+// test per character. E is raised by one when the carry ran out of d1.
+struct RoundedDigits {
+    std::uint8_t line[digit_line_length];
+    int exponent;
 };
 
 // Keeps `wanted` digits (none when below zero, at most 11); d(wanted + 1)
@@ -133,7 +167,7 @@ struct RoundedDigits {
 // zero.
 RoundedDigits round_digits(DigitValue digits, int wanted) {
     RoundedDigits rounded;
-    rounded.count = 0;
+    std::memset(rounded.line, '0', sizeof rounded.line);
     rounded.exponent = digits.exponent;
     if (wanted < 0) return rounded;
     if (wanted > kept_digit_limit) wanted = kept_digit_limit;
@@ -146,23 +180,28 @@ RoundedDigits round_digits(DigitValue digits, int wanted) {
     if (digits.digits - kept * unit >= unit / 2) ++kept;
     if (kept == decimal_powers[static_cast<std::size_t>(wanted)]) {
         // The carry ran out of d1 (all kept digits were 9, or none was kept).
-        rounded.kept[0] = '1';
-        rounded.count = 1;
+        rounded.line[0] = '1';
         ++rounded.exponent;
         return rounded;
     }
-    rounded.count = wanted;
     // Two digits a step, from the last: half as many dependent divisions.
     int i = wanted;
     for (; i >= 2; i -= 2) {
         const std::size_t pair = static_cast<std::size_t>(kept % 100);
         kept /= 100;
-        rounded.kept[i - 2] = digit_pairs[2 * pair];
-        rounded.kept[i - 1] = digit_pairs[2 * pair + 1];
+        rounded.line[i - 2] = digit_pairs[2 * pair];
+        rounded.line[i - 1] = digit_pairs[2 * pair + 1];
     }
-    if (i == 1) rounded.kept[0] = static_cast<std::uint8_t>('0' + kept);
+    if (i == 1) rounded.line[0] = static_cast<std::uint8_t>('0' + kept);
     return rounded;
 }
+
+// The integer part, at most 40 positions, as one copy of 40 whatever its
+// length: the text area has room for that after a sign, and what lies
+// beyond the text's length is never read.
+constexpr std::size_t integer_run = 40;
+
+void copy_integer_part(std::uint8_t* to, const std::uint8_t* line) { std::memcpy(to, line, integer_run); }
 
 }  // namespace
 
@@ -174,37 +213,53 @@ RealText format_real(Real6 x, std::int16_t code) {
 
     RealText text;
     std::uint16_t length = 0;
-    const auto put = [&text, &length](std::uint8_t byte) { text.bytes[length++] = byte; };
-
     if (code >= 0) {
         const RoundedDigits rounded = round_digits(digits, digits.exponent + 1 + code);
         const int exponent = rounded.exponent;
-        if (negative) put('-');
+        if (negative) text.bytes[length++] = '-';
         // Digit i of the string weighs 10^(exponent - i).
         if (exponent < 0) {
-            put('0');
+            // "0", the point, min(code, -exponent - 1) zeros, then the digit
+            // string: the zeros first over all the decimals, the digits over
+            // the rest.
+            text.bytes[length++] = '0';
+            if (code > 0) {
+                text.bytes[length++] = '.';
+                const int zeros = -exponent - 1 < code ? -exponent - 1 : code;
+                std::memset(text.bytes + length, '0', kept_digit_limit);
+                std::memcpy(text.bytes + length + zeros, rounded.line, kept_digit_limit);
+                length = static_cast<std::uint16_t>(length + code);
+            }
         } else {
-            for (int i = 0; i <= exponent; ++i) put(rounded.at(i));
-        }
-        if (code > 0) {
-            put('.');
-            for (int place = 1; place <= code; ++place) put(rounded.at(exponent + place));
+            // The integer part is line[0] to line[exponent], at most 39
+            // positions; the decimals follow it in the line.
+            const auto integer_digits = static_cast<std::uint16_t>(exponent + 1);
+            copy_integer_part(text.bytes + length, rounded.line);
+            length = static_cast<std::uint16_t>(length + integer_digits);
+            if (code > 0) {
+                text.bytes[length++] = '.';
+                std::memcpy(text.bytes + length, rounded.line + integer_digits, kept_digit_limit);
+                length = static_cast<std::uint16_t>(length + code);
+            }
         }
     } else {
         const int shown = -code;
         const RoundedDigits rounded = round_digits(digits, shown);
-        put(negative ? std::uint8_t{'-'} : std::uint8_t{' '});
-        put(rounded.at(0));
+        text.bytes[0] = negative ? std::uint8_t{'-'} : std::uint8_t{' '};
+        text.bytes[1] = rounded.line[0];
+        length = 2;
         if (shown > 1) {
-            put('.');
-            for (int i = 1; i < shown; ++i) put(rounded.at(i));
+            text.bytes[length++] = '.';
+            std::memcpy(text.bytes + length, rounded.line + 1, kept_digit_limit - 1);
+            length = static_cast<std::uint16_t>(length + shown - 1);
         }
         const int exponent = rounded.exponent;
         const int magnitude = exponent < 0 ? -exponent : exponent;
-        put('E');
-        put(exponent < 0 ? std::uint8_t{'-'} : std::uint8_t{'+'});
-        put(static_cast<std::uint8_t>('0' + magnitude / 10));
-        put(static_cast<std::uint8_t>('0' + magnitude % 10));
+        text.bytes[length] = 'E';
+        text.bytes[length + 1] = exponent < 0 ? std::uint8_t{'-'} : std::uint8_t{'+'};
+        text.bytes[length + 2] = digit_pairs[2 * static_cast<std::size_t>(magnitude)];
+        text.bytes[length + 3] = digit_pairs[2 * static_cast<std::size_t>(magnitude) + 1];
+        length = static_cast<std::uint16_t>(length + 4);
     }
     text.length = length;
     return text;

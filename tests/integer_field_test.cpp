@@ -264,6 +264,53 @@ TEST(DivideIntegerDeathTest, ZeroDivisorEndsTheRunWithError200) {
         testing::ExitedWithCode(200), "");
 }
 
+#if defined(__x86_64__)
+// The wide division on the operands the Real6 division gives it (the
+// divisor's bit 47 set, the dividend's high word below 2^31) and at the
+// edges of what fits: a quotient of all ones, and a divisor just above the
+// high word. The quotients are checked by multiplying back.
+__extension__ using Unsigned128 = unsigned __int128;
+
+TEST(DivideWideUnsigned, GivesTheQuotientOfA128BitDividend) {
+    struct WideCase {
+        std::uint64_t high, low, divisor;
+    };
+    const WideCase cases[] = {
+        {0x7FFF'FFFF, 0xFF80'0000'0000'0000, 0x8000'0000'0000},  // largest window by smallest
+        {0x4000'0000, 0, 0xFFFF'FFFF'FF00},                      // smallest window by largest
+        {0x6AAA'AAAA, 0xAA80'0000'0000'0000, 0xC000'0000'0000},
+        {0, 12345, 7},
+        {0xFFFF'FFFF'FFFF'FFFE, 0xFFFF'FFFF'FFFF'FFFF, 0xFFFF'FFFF'FFFF'FFFF},  // quotient 2^64 - 1
+        {1, 0, 2},                                                              // quotient 2^63
+    };
+    for (const WideCase& c : cases) {
+        const std::uint64_t quotient = divide_wide_unsigned(c.high, c.low, c.divisor);
+        // quotient * divisor <= dividend < (quotient + 1) * divisor, in 128 bits.
+        const Unsigned128 dividend = static_cast<Unsigned128>(c.high) << 64 | c.low;
+        const Unsigned128 product = static_cast<Unsigned128>(quotient) * c.divisor;
+        EXPECT_LE(product, dividend) << c.high << ":" << c.low << " / " << c.divisor;
+        EXPECT_LT(dividend - product, c.divisor) << c.high << ":" << c.low << " / " << c.divisor;
+    }
+}
+
+// A divisor at or below the high word, zero among them, would fault in the
+// processor: the division ends the run with error 200 first.
+TEST(DivideWideUnsignedDeathTest, ADivisorNotAboveTheHighWordEndsTheRunWithError200) {
+    EXPECT_EXIT(
+        {
+            scripted_output(false);
+            divide_wide_unsigned(0, 1, 0);
+        },
+        testing::ExitedWithCode(200), "");
+    EXPECT_EXIT(
+        {
+            scripted_output(false);
+            divide_wide_unsigned(5, 0, 5);
+        },
+        testing::ExitedWithCode(200), "");
+}
+#endif
+
 TEST(MultiplyInteger, KeepsTheLow32Bits) {
     EXPECT_EQ(multiply_integer(715827882, 2), 1431655764);
     EXPECT_EQ(multiply_integer(-715827882, 2), -1431655764);

@@ -1,13 +1,14 @@
 // The checked divisions: every integer division of the run time, the
 // programs and the real6 tool by a value they do not fix is a call of
-// divide_integer or divide_unsigned. The processor's own divide differs
-// from host to host where it matters: a zero divisor traps on x86 but gives
-// 0 on arm64, and -2^31 / -1 traps on x86 but wraps without a fault on
-// s390x. These two test the divisor first, so the processor never meets
-// either case and the bytes are the same everywhere. Both stay out of line,
-// and tests/checked_division.cmake fails on any divide instruction, or call
-// of the compiler's division helpers, in another function. (A constant
-// divisor is no such division: the compiler multiplies instead.)
+// divide_integer, divide_unsigned or (on x86-64) divide_wide_unsigned. The
+// processor's own divide differs from host to host where it matters: a
+// zero divisor traps on x86 but gives 0 on arm64, and -2^31 / -1 traps on
+// x86 but wraps without a fault on s390x. These test the divisor first, so
+// the processor never meets either case and the bytes are the same
+// everywhere. All stay out of line, and tests/checked_division.cmake fails
+// on any divide instruction, or call of the compiler's division helpers,
+// in another function. (A constant divisor is no such division: the
+// compiler multiplies instead.)
 #pragma once
 
 #include <cstdint>
@@ -32,5 +33,14 @@ struct UnsignedDivision {
 };
 
 UnsignedDivision divide_unsigned(std::uint64_t dividend, std::uint64_t divisor);
+
+#if defined(__x86_64__)
+// floor((high * 2^64 + low) / divisor), in x86-64's one division of a
+// 128-bit dividend by a 64-bit divisor, which faults unless the divisor is
+// above `high` (the quotient then fits in 64 bits). That is tested first:
+// a divisor at or below `high`, zero among them, ends the run with error
+// 200 at the call. The Real6 division, its one user, never gives it one.
+std::uint64_t divide_wide_unsigned(std::uint64_t high, std::uint64_t low, std::uint64_t divisor);
+#endif
 
 }  // namespace console_runtime

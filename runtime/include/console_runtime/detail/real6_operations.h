@@ -14,8 +14,8 @@
 //     guard bits. A gap of 41 or more leaves the larger operand as it
 //     stands; a zero operand leaves the other one as it stands, stray
 //     bytes and all.
-//   - A product or quotient forms its exact leading 41 or 42 bits and
-//     rounds them to 40, ties away from zero.
+//   - A product or quotient forms its leading bits in a window, the top
+//     one at bit 47 or 46, and rounds them to 40, ties away from zero.
 //   - Comparison orders the words as sign-magnitude integers.
 //
 // The sum and the product are constant expressions too, so that the tables
@@ -49,6 +49,19 @@ constexpr std::uint32_t shortcut_shift = 41;
 // of a quotient e(a) - e(b) + 128.
 constexpr std::int32_t exponent_bias_product = exponent_bias + 1;
 constexpr std::int32_t exponent_bias_quotient = exponent_bias;
+
+// `window` holds a result's leading bits with its top one at bit 47 (the
+// significand in bits 47 to 8, the rest below), `exponent` the result's
+// exponent for that window. Rounds to 40 bits at the guard bits, halfway
+// away from zero. A carry out of 48 bits leaves 2^48 plus less than 128:
+// fraction bits of 0 and the top one gone, which is the window 2^47 one
+// exponent up, so the carry raises the exponent and needs no shift.
+[[gnu::always_inline]] constexpr Outcome rounded_window(std::uint64_t sign, std::int32_t exponent,
+                                                        std::uint64_t window) {
+    window += half_last_place;
+    exponent += static_cast<std::int32_t>(window >> word_bits);
+    return limited_outcome(sign, exponent, window, 0);
+}
 
 [[gnu::always_inline]] constexpr Outcome sum_outcome(std::uint64_t a, std::uint64_t b) {
     // A zero operand leaves the other one as it stands, bytes and all.
@@ -90,52 +103,36 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
     window = (placed << lead) >> 16;
     std::int32_t exponent = static_cast<std::int32_t>(exponent_of(larger)) + 1 - lead;
 
-    // Round at the guard bits; a carry out of 48 bits leaves 2^48 plus less
-    // than 128, which halves to the window 2^47 once the guard bits go.
-    window += half_last_place;
-    const std::uint64_t carry = window >> word_bits;
-    window >>= carry;
-    exponent += static_cast<std::int32_t>(carry);
-
     // Normalising may take the exponent to 0 or below: zero. Rounding may
     // take it to 256: overflow.
-    return limited_outcome(sign, exponent, window, 0);
+    return rounded_window(sign, exponent, window);
 }
 
-// `leading` holds the exact leading bits of a product or quotient: 42 bits
-// when its value reached the next power of two, 41 otherwise, so the first
-// bit below the 40 kept is always there and decides the rounding (ties go
-// away from zero). `exponent` is the result's exponent for 41 bits.
-[[gnu::always_inline]] constexpr Outcome rounded_outcome(std::uint64_t sign, std::int32_t exponent,
+// `leading` holds the leading bits of a product or quotient with its top
+// one at bit 47 or 46, every bit down to the first below the 40 kept exact
+// (a quotient truncated, a product cut); `exponent` is the result's
+// exponent when the top one is bit 46. The window takes one select.
+[[gnu::always_inline]] constexpr Outcome rounded_leading(std::uint64_t sign, std::int32_t exponent,
                                                          std::uint64_t leading) {
-    const std::uint64_t wide = leading >> 41;
-    exponent += static_cast<std::int32_t>(wide);
-    std::uint64_t significand = ((leading >> wide) + 1) >> 1;
-    const std::uint64_t carry = significand >> 40;  // rounded up to 2^40
-    significand >>= carry;
-    exponent += static_cast<std::int32_t>(carry);
-
-    return limited_outcome(sign, exponent, significand, 8);
+    const std::uint64_t wide = leading >> (word_bits - 1);
+    const std::uint64_t window = wide != 0 ? leading : leading << 1;
+    return rounded_window(sign, exponent + static_cast<std::int32_t>(wide), window);
 }
 
 [[gnu::always_inline]] constexpr Outcome product_outcome(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0 || exponent_of(b) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::uint64_t leading = product_leading_bits(significand_of(a), significand_of(b));
     const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_product;
-    return rounded_outcome(sign, exponent, leading);
+    return rounded_leading(sign, exponent, product_window(window_of(a), window_of(b)));
 }
 
 // b nonzero.
 [[gnu::always_inline]] inline Outcome quotient_outcome(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::uint64_t dividend = significand_of(a);
-    const std::uint64_t divisor = significand_of(b);
-    const std::uint64_t leading = quotient_leading_bits(dividend, divisor);
     const std::int32_t exponent =
         static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
-    return rounded_outcome(sign, exponent, leading);
+    return rounded_leading(sign, exponent, quotient_window(window_of(a), window_of(b)));
 }
 
 // The value's order as an integer: the magnitude, complemented when

@@ -111,8 +111,10 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
 // operations compile as they did with the limits written out in each.
 [[gnu::always_inline]] constexpr Outcome limited_outcome(std::uint64_t sign, std::int32_t exponent, std::uint64_t bits,
                                                          int shift) {
-    if (exponent <= 0) return 0;
-    if (exponent >= exponent_limit) return overflow_flag;
+    // Both limits in one unsigned test, the rare side sorted out after it.
+    if (__builtin_expect(static_cast<long>(static_cast<std::uint32_t>(exponent) - 1 >= exponent_limit - 1), 0) != 0) {
+        return exponent <= 0 ? 0 : overflow_flag;
+    }
     return pack(sign, exponent, bits << shift);
 }
 

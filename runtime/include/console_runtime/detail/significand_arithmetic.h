@@ -1,6 +1,6 @@
 // Internal to the run time, used by its inline operations; not part of its interface.
 //
-// The exact leading bits of the product and of the quotient of two 40-bit
+// The leading bits of the product and of the quotient of two 40-bit
 // significands, from which a product or quotient is rounded.
 #pragma once
 
@@ -41,13 +41,41 @@ constexpr std::uint64_t product_leading_bits(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-// floor(dividend * 2^41 / divisor) for 40-bit significands, in two
-// checked divisions that each stay within 64 bits: 23 bits of the shift
-// first, then the remainder with 18 more.
-[[gnu::always_inline]] inline std::uint64_t quotient_leading_bits(std::uint64_t dividend, std::uint64_t divisor) {
+// The product of two significands cut to its top 48 bits (bits 79 to 32),
+// from their windows: with a 128-bit integer the high word of
+// window(a) * window(b) * 2^16, which is m(a) * m(b) * 2^32; without one
+// the top 42 bits, which reach the first bit below the 40 kept, moved up to
+// the same place.
+constexpr std::uint64_t product_window(std::uint64_t window_a, std::uint64_t window_b) {
+#ifdef __SIZEOF_INT128__
+    return wide_low_bits(wide_shift_right(wide_product(window_a, window_b << 16), 64));
+#else
+    return product_leading_bits(window_a >> 8, window_b >> 8) << 6;
+#endif
+}
+
+// floor(m(a) * 2^47 / m(b)) from the windows of two significands: 48 bits
+// when m(a) >= m(b), 47 otherwise.
+[[gnu::always_inline]] inline std::uint64_t quotient_window(std::uint64_t window_a, std::uint64_t window_b) {
+#if defined(__x86_64__)
+    // One division of a 128-bit dividend, window(a) * 2^47, by the 64-bit
+    // window(b), which x86-64 has as one instruction. The divisor has bit
+    // 47 set: it is at least 2^47, never zero. The dividend's high word,
+    // window(a) >> 17, is below 2^31 and so below the divisor, which keeps
+    // the quotient within 64 bits (it is below 2^48, as m(a) < 2 * m(b)).
+    // The wide division tests both all the same.
+    return divide_wide_unsigned(window_a >> 17, window_a << 47, window_b);
+#else
+    // Elsewhere two checked divisions that each stay within 64 bits give
+    // floor(m(a) * 2^41 / m(b)), 23 bits of the shift first, then the
+    // remainder with 18 more; the six bits below are left 0, under the first
+    // bit that rounding looks at.
+    const std::uint64_t dividend = window_a >> 8;
+    const std::uint64_t divisor = window_b >> 8;
     const UnsignedDivision upper = divide_unsigned(dividend << 23, divisor);
     const std::uint64_t lower_quotient = divide_unsigned(upper.remainder << 18, divisor).quotient;
-    return (upper.quotient << 18) | lower_quotient;
+    return ((upper.quotient << 18) | lower_quotient) << 6;
+#endif
 }
 
 }  // namespace console_runtime::detail
