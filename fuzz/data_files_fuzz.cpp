@@ -191,8 +191,11 @@ void check_encode(FieldReader& fields) {
         const std::size_t end = line_feed == std::string_view::npos ? input.size() : line_feed;
         ++line_number;
         Real6 value{};
-        fault = end - start > longest_number_line ? DataFault::line_too_long
-                                                  : plain_reading(form, input.substr(start, end - start), value);
+        // A line's length does not count the CR of its CR LF end.
+        std::size_t length = end - start;
+        if (length > 0 && input[end - 1] == '\r') --length;
+        fault = length > longest_number_line ? DataFault::line_too_long
+                                             : plain_reading(form, input.substr(start, end - start), value);
         if (fault == DataFault::none) expected.append(reinterpret_cast<const char*>(value.bytes), sizeof value.bytes);
         start = end + 1;
     }
