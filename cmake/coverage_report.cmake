@@ -20,10 +20,12 @@ set(filters)
 foreach(folder ${folders})
     list(APPEND filters --filter "${SOURCE_DIR}/${folder}/")
 endforeach()
-# The freestanding layer runs in no coverage build (libgcov stands on the
-# C library), and the Windows layer is not compiled on Linux.
+# The freestanding layer, its system call header included, runs in no
+# coverage build (libgcov stands on the C library), and the Windows layer
+# is not compiled on Linux.
 set(excludes --exclude "${SOURCE_DIR}/runtime/freestanding_linux.cpp" --exclude "${SOURCE_DIR}/runtime/freestanding_x86_64.cpp"
-             --exclude "${SOURCE_DIR}/runtime/freestanding_aarch64.cpp" --exclude "${SOURCE_DIR}/runtime/platform_win32.cpp")
+             --exclude "${SOURCE_DIR}/runtime/freestanding_x86_64.h" --exclude "${SOURCE_DIR}/runtime/freestanding_aarch64.cpp"
+             --exclude "${SOURCE_DIR}/runtime/platform_win32.cpp")
 execute_process(
     COMMAND "${GCOVR}" --root "${SOURCE_DIR}" --object-directory "${BUILD_DIR}" ${filters} ${excludes}
             --exclude-unreachable-branches --exclude-throw-branches

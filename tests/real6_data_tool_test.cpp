@@ -273,13 +273,20 @@ TEST(Real6DataTool, EncodeReadsEachLineAsItsFormSays) {
 // and the exponent: too large is an overflow, too small a zero.
 TEST(Real6DataTool, EncodeTellsNumbersBeyondTheDoubleRangeApart) {
     const std::string zeros(700, '0');
-    // 1E-401, 1E-400 and -1.5E-999, each with a positive order somewhere.
+    const std::string nines(30, '9');
+    // 1E-401, 1E-400 and -1.5E-999, each with a positive order somewhere;
+    // 1E-400 with a capital E and leading zeros, 1E-701 without an exponent,
+    // and an exponent of more digits than any count holds.
     const ProgramRun small =
-        run_tool({"encode", "--from", "double"}, "0." + zeros + "1e300\n1e-400\n-15" + zeros + "e-1700\n");
-    EXPECT_EQ(hex_lines(small.output), hex_lines(std::string(18, '\0')));
+        run_tool({"encode", "--from", "double"}, "0." + zeros + "1e300\n1e-400\n-15" + zeros + "e-1700\n0001E-400\n0." +
+                                                     zeros + "1\n1e-" + nines + "\n");
+    EXPECT_EQ(hex_lines(small.output), hex_lines(std::string(36, '\0')));
     EXPECT_EQ(small.exit_status, 0) << small.errors;
-    // 1E310, 5E309 and -1.2E309, each with a negative order somewhere.
-    for (const std::string& large : {"1" + zeros + "e-390", std::string("0.5e310"), "-0." + zeros + "12e1010"}) {
+    // 1E310, 5E309 and -1.2E309, each with a negative order somewhere;
+    // 1E700 without a point or an exponent, 1E400 with a plus sign, and an
+    // exponent of more digits than any count holds.
+    for (const std::string& large : {"1" + zeros + "e-390", std::string("0.5e310"), "-0." + zeros + "12e1010",
+                                     "1" + zeros, std::string("1.5E+400"), "1e" + nines}) {
         const ProgramRun run = run_tool({"encode", "--from", "double"}, large + "\n");
         EXPECT_NE(run.errors.find("' lies beyond the largest Real6, about 1.7E38\n"), std::string::npos) << run.errors;
         EXPECT_EQ(run.exit_status, 1);
