@@ -325,6 +325,12 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
          one,
          "real6 encode: standard input: line 2: '1E39' does not read as a real, or lies beyond the Real6 range\n"},
         {{"encode"}, "1\r\n\r\n2\n", one, "real6 encode: standard input: line 2 holds no number\n"},
+        {{"encode"}, "1\n\n2\n", one, "real6 encode: standard input: line 2 holds no number\n"},
+        {{"encode", "--from", "double"}, "1\n \t\n", one, "real6 encode: standard input: line 2 holds no number\n"},
+        {{"encode", "--from", "text"},
+         "1\n1.5.\n",
+         one,
+         "real6 encode: standard input: line 2: '1.5.' does not read as a real, or lies beyond the Real6 range\n"},
         {{"encode"},
          "1\n" + std::string(65, '1') + "\n",
          one,
@@ -408,6 +414,12 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
          "",
          "",
          "real6 decode: '--stride' takes a whole number from 1 to 4611686018427387904; real6 --help shows the usage\n",
+         2},
+        {{"decode", "-x"}, "", "", "real6 decode: unknown option '-x'; real6 --help shows the usage\n", 2},
+        {{"encode", "--frobnicate"},
+         "",
+         "",
+         "real6 encode: unknown option '--frobnicate'; real6 --help shows the usage\n",
          2},
         {{"decode", "--frobnicate=1"},
          "",
@@ -547,6 +559,13 @@ TEST(Real6DataTool, TheBatchSendsDataCommandsToTheArguments) {
 // and the command batch alike; a reader that has gone ends them quietly.
 TEST(Real6DataTool, StreamFaults) {
     const std::string values = bytes_of({real_one, real_two});
+    // Enough for many output buffers: the write fails with input still to read.
+    std::string many_values;
+    std::string many_lines;
+    for (int i = 0; i < 20000; ++i) {
+        many_values += values;
+        many_lines += "1\n";
+    }
     struct StreamCase {
         std::vector<std::string> arguments;
         std::string input;
@@ -562,6 +581,18 @@ TEST(Real6DataTool, StreamFaults) {
         {{"decode"}, values, InputKind::pipe, OutputKind::dev_full, "real6 decode: standard output: write failed: ", 1},
         {{"encode"}, "1\n", InputKind::pipe, OutputKind::dev_full, "real6 encode: standard output: write failed: ", 1},
         {{}, "int 1\n", InputKind::pipe, OutputKind::dev_full, "real6: standard output: write failed: ", 1},
+        {{"decode"},
+         many_values,
+         InputKind::pipe,
+         OutputKind::dev_full,
+         "real6 decode: standard output: write failed: ",
+         1},
+        {{"encode"},
+         many_lines,
+         InputKind::pipe,
+         OutputKind::dev_full,
+         "real6 encode: standard output: write failed: ",
+         1},
         {{"decode"}, values, InputKind::pipe, OutputKind::broken_pipe, "", 0},
         {{"encode"}, "1\n", InputKind::pipe, OutputKind::broken_pipe, "", 0},
         {{}, "int 1\n", InputKind::pipe, OutputKind::broken_pipe, "", 0},
