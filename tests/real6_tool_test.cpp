@@ -183,12 +183,13 @@ TEST(Real6Tool, TheLineLimitHoldsHoweverTheReadsCutTheInput) {
     EXPECT_EQ(whole.output, expected) << "from a file";
     EXPECT_EQ(whole.exit_status, 1);
 
-    // Cut at the limit, after the CR, and 5000 bytes into the long line.
+    // Cut at the limit, after the CR, and 5000 and 7000 bytes into the long
+    // line, which then comes in three reads.
     const std::size_t second = 4097;
     const std::size_t third = second + 4098;
     const std::size_t long_line = third + 4098 + 4099;
     RunOptions in_pieces;
-    in_pieces.input_cuts = {4096, second + 4097, third + 4096, third + 4098 + 4098, long_line + 5000};
+    in_pieces.input_cuts = {4096, second + 4097, third + 4096, third + 4098 + 4098, long_line + 5000, long_line + 7000};
     const ProgramRun cut = run_program(real6, input, in_pieces);
     EXPECT_EQ(cut.output, expected) << "through a pipe in pieces";
     EXPECT_EQ(cut.exit_status, 1);
