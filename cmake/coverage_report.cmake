@@ -31,15 +31,13 @@ set(excludes --exclude "${SOURCE_DIR}/runtime/freestanding_linux.cpp" --exclude 
 # their branches once for every call in a unit. They are counted in every
 # unit but pairvalue's routine. There some thirty calls on the program's own
 # constants each bring in the operation's every branch (zero operands, wide
-# gaps, cancellation, underflow, overflow): with that unit the operations
-# count 1502 branches and 448 untaken, without it 686 and 57. Most of the
-# difference no input can take at its call: the constants 1, 2 and 3 are
-# never zero, a division by 2 never overflows, a sum with 1 of a value
-# beyond 2^41 takes the wide gap alone.
-# What pairvalue does with each call, whether its overflow test fails, is
-# still counted at pairvalue's own lines; the operations' own branches are
-# counted where they run on operands of every kind (the run time, real6's
-# commands and the tests).
+# gaps, cancellation, underflow, overflow), most of which no input can take
+# at that call: the constants 1, 2 and 3 are never zero, a division by 2
+# never overflows. What pairvalue does with each call, whether its overflow
+# test fails, is still counted at pairvalue's own lines; the operations'
+# own branches are counted where they run on operands of every kind (the
+# run time, real6's commands and the tests). docs/testing.md gives the
+# figures both ways.
 set(operations --filter "${SOURCE_DIR}/runtime/include/console_runtime/real6\\.h" --filter "${SOURCE_DIR}/runtime/include/console_runtime/detail/")
 set(operations_excluded --exclude "${SOURCE_DIR}/runtime/include/console_runtime/real6\\.h" --exclude "${SOURCE_DIR}/runtime/include/console_runtime/detail/")
 set(units_json "${BUILD_DIR}/coverage-units.json")
