@@ -9,10 +9,10 @@
 # still shows only its own messages.
 option(COVERAGE "Build for gcov's line and branch counts (gcc; C-library programs only)" OFF)
 set(COVERAGE_LINE_TARGET 95 CACHE STRING "The fewest lines in percent that the coverage run must reach")
-# 90% of branches is not reached: gcc counts a branch at every call of an
-# inline operation, and most calls cannot fail (a division by the constant
-# 2, a sum of small values); README lists what is left and why.
-set(COVERAGE_BRANCH_TARGET 77 CACHE STRING "The fewest branches in percent that the coverage run must reach")
+# The branches as cmake/coverage_report.cmake counts them (the Real6
+# operations in every unit but pairvalue's routine); docs/testing.md lists
+# what is left and why.
+set(COVERAGE_BRANCH_TARGET 90 CACHE STRING "The fewest branches in percent that the coverage run must reach")
 if(NOT COVERAGE)
     return()
 endif()

@@ -273,13 +273,20 @@ TEST(Real6DataTool, EncodeReadsEachLineAsItsFormSays) {
 // and the exponent: too large is an overflow, too small a zero.
 TEST(Real6DataTool, EncodeTellsNumbersBeyondTheDoubleRangeApart) {
     const std::string zeros(700, '0');
-    // 1E-401, 1E-400 and -1.5E-999, each with a positive order somewhere.
+    const std::string nines(30, '9');
+    // 1E-401, 1E-400 and -1.5E-999, each with a positive order somewhere;
+    // 1E-400 with a capital E and leading zeros, 1E-701 without an exponent,
+    // and an exponent of more digits than any count holds.
     const ProgramRun small =
-        run_tool({"encode", "--from", "double"}, "0." + zeros + "1e300\n1e-400\n-15" + zeros + "e-1700\n");
-    EXPECT_EQ(hex_lines(small.output), hex_lines(std::string(18, '\0')));
+        run_tool({"encode", "--from", "double"}, "0." + zeros + "1e300\n1e-400\n-15" + zeros + "e-1700\n0001E-400\n0." +
+                                                     zeros + "1\n1e-" + nines + "\n");
+    EXPECT_EQ(hex_lines(small.output), hex_lines(std::string(36, '\0')));
     EXPECT_EQ(small.exit_status, 0) << small.errors;
-    // 1E310, 5E309 and -1.2E309, each with a negative order somewhere.
-    for (const std::string& large : {"1" + zeros + "e-390", std::string("0.5e310"), "-0." + zeros + "12e1010"}) {
+    // 1E310, 5E309 and -1.2E309, each with a negative order somewhere;
+    // 1E700 without a point or an exponent, 1E400 with a plus sign, and an
+    // exponent of more digits than any count holds.
+    for (const std::string& large : {"1" + zeros + "e-390", std::string("0.5e310"), "-0." + zeros + "12e1010",
+                                     "1" + zeros, std::string("1.5E+400"), "1e" + nines}) {
         const ProgramRun run = run_tool({"encode", "--from", "double"}, large + "\n");
         EXPECT_NE(run.errors.find("' lies beyond the largest Real6, about 1.7E38\n"), std::string::npos) << run.errors;
         EXPECT_EQ(run.exit_status, 1);
@@ -318,6 +325,12 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
          one,
          "real6 encode: standard input: line 2: '1E39' does not read as a real, or lies beyond the Real6 range\n"},
         {{"encode"}, "1\r\n\r\n2\n", one, "real6 encode: standard input: line 2 holds no number\n"},
+        {{"encode"}, "1\n\n2\n", one, "real6 encode: standard input: line 2 holds no number\n"},
+        {{"encode", "--from", "double"}, "1\n \t\n", one, "real6 encode: standard input: line 2 holds no number\n"},
+        {{"encode", "--from", "text"},
+         "1\n1.5.\n",
+         one,
+         "real6 encode: standard input: line 2: '1.5.' does not read as a real, or lies beyond the Real6 range\n"},
         {{"encode"},
          "1\n" + std::string(65, '1') + "\n",
          one,
@@ -401,6 +414,12 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
          "",
          "",
          "real6 decode: '--stride' takes a whole number from 1 to 4611686018427387904; real6 --help shows the usage\n",
+         2},
+        {{"decode", "-x"}, "", "", "real6 decode: unknown option '-x'; real6 --help shows the usage\n", 2},
+        {{"encode", "--frobnicate"},
+         "",
+         "",
+         "real6 encode: unknown option '--frobnicate'; real6 --help shows the usage\n",
          2},
         {{"decode", "--frobnicate=1"},
          "",
@@ -540,6 +559,13 @@ TEST(Real6DataTool, TheBatchSendsDataCommandsToTheArguments) {
 // and the command batch alike; a reader that has gone ends them quietly.
 TEST(Real6DataTool, StreamFaults) {
     const std::string values = bytes_of({real_one, real_two});
+    // Enough for many output buffers: the write fails with input still to read.
+    std::string many_values;
+    std::string many_lines;
+    for (int i = 0; i < 20000; ++i) {
+        many_values += values;
+        many_lines += "1\n";
+    }
     struct StreamCase {
         std::vector<std::string> arguments;
         std::string input;
@@ -555,6 +581,18 @@ TEST(Real6DataTool, StreamFaults) {
         {{"decode"}, values, InputKind::pipe, OutputKind::dev_full, "real6 decode: standard output: write failed: ", 1},
         {{"encode"}, "1\n", InputKind::pipe, OutputKind::dev_full, "real6 encode: standard output: write failed: ", 1},
         {{}, "int 1\n", InputKind::pipe, OutputKind::dev_full, "real6: standard output: write failed: ", 1},
+        {{"decode"},
+         many_values,
+         InputKind::pipe,
+         OutputKind::dev_full,
+         "real6 decode: standard output: write failed: ",
+         1},
+        {{"encode"},
+         many_lines,
+         InputKind::pipe,
+         OutputKind::dev_full,
+         "real6 encode: standard output: write failed: ",
+         1},
         {{"decode"}, values, InputKind::pipe, OutputKind::broken_pipe, "", 0},
         {{"encode"}, "1\n", InputKind::pipe, OutputKind::broken_pipe, "", 0},
         {{}, "int 1\n", InputKind::pipe, OutputKind::broken_pipe, "", 0},

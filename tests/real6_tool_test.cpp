@@ -53,6 +53,11 @@ constexpr SessionLine session[] = {
     {"int -2147483649", "error: '-2147483649' is outside the 32-bit range"},
     {"int 12x", "error: '12x' is not a decimal integer"},
     {"int -", "error: '-' is not a decimal integer"},
+    {"div 810000000000 zz", "error: 'zz' is not a value: 12 hexadecimal digits expected"},
+    {"cmp yy 810000000000", "error: 'yy' is not a value: 12 hexadecimal digits expected"},
+    {"cmp 810000000000 xx", "error: 'xx' is not a value: 12 hexadecimal digits expected"},
+    {"digits ww", "error: 'ww' is not a value: 12 hexadecimal digits expected"},
+    {"add 1 2 3 4 5 6 7 8 9 10", "error: 'add' takes 2 operands, not 10"},  // more words than are kept
     {"", "error: empty line: a command was expected"},
     {"ADD 810000000000 820000000000", "error: unknown command 'ADD'"},
     {"cmp 810000000000 820000000000", "less"},
@@ -125,6 +130,8 @@ TEST(Real6Tool, AMistakeInTheArgumentsIsAUsageError) {
         {{"--version", "extra"}, "'--version' takes no operand"},
         {{"--help", "extra"}, "'--help' takes no operand"},
         {{"--", "--help"}, "unknown command '--help'"},  // no option after the end of options
+        {{"-"}, "unknown command '-'"},
+        {{"add", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, "'add' takes 2 operands, not 9"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
@@ -176,12 +183,13 @@ TEST(Real6Tool, TheLineLimitHoldsHoweverTheReadsCutTheInput) {
     EXPECT_EQ(whole.output, expected) << "from a file";
     EXPECT_EQ(whole.exit_status, 1);
 
-    // Cut at the limit, after the CR, and 5000 bytes into the long line.
+    // Cut at the limit, after the CR, and 5000 and 7000 bytes into the long
+    // line, which then comes in three reads.
     const std::size_t second = 4097;
     const std::size_t third = second + 4098;
     const std::size_t long_line = third + 4098 + 4099;
     RunOptions in_pieces;
-    in_pieces.input_cuts = {4096, second + 4097, third + 4096, third + 4098 + 4098, long_line + 5000};
+    in_pieces.input_cuts = {4096, second + 4097, third + 4096, third + 4098 + 4098, long_line + 5000, long_line + 7000};
     const ProgramRun cut = run_program(real6, input, in_pieces);
     EXPECT_EQ(cut.output, expected) << "through a pipe in pieces";
     EXPECT_EQ(cut.exit_status, 1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +52,7 @@ constexpr ProgramCase result_cases[] = {
      "34",
      "8\r\n", 0},         // eof_mark ends the token
     {"9", "6\r\n", 0},    // no line end at all
+    {"7\r", "4\r\n", 0},  // a CR, the last byte of the input, ends the line
     {"5\n", "3\r\n", 0},  // LF alone is part of the line
 };
 
@@ -156,6 +158,19 @@ TEST(TwothirdsProgram, OutputToTheNullDeviceSucceeds) {
     const ProgramRun run = run_program(twothirds, "5\r\n", null_device);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.signal, 0);
+}
+
+// The stack check measures the free stack against the limit: without a
+// limit, and with one beyond what 32 bits count, there is room enough.
+TEST(TwothirdsProgram, RunsWithoutAStackLimitAndWithOneBeyond4GiB) {
+    for (const std::uint64_t limit : {no_stack_limit, (std::uint64_t{1} << 32) + 4096}) {
+        SCOPED_TRACE(limit);
+        RunOptions options;
+        options.stack_limit = limit;
+        const ProgramRun run = run_program(twothirds, "8\r\n", options);
+        EXPECT_EQ(run.output, "5\r\n");
+        EXPECT_EQ(run.exit_status, 0);
+    }
 }
 
 TEST(TwothirdsProgram, ArgumentsAreIgnored) {

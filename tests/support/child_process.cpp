@@ -152,6 +152,13 @@ pid_t start_program(const Launch& launch) {
         limit.rlim_max = static_cast<rlim_t>(launch.file_size_limit);
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (launch.stack_limit != 0) {
+        // The soft limit only, below a hard limit that is none by default.
+        struct rlimit limit {};
+        getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = launch.stack_limit == no_stack_limit ? RLIM_INFINITY : static_cast<rlim_t>(launch.stack_limit);
+        if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(127);
+    }
     if (through_launcher) {
         execvp(argv[0], argv.data());
     } else {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ struct Terminal {
 };
 Terminal open_terminal(const struct termios& settings);
 
+constexpr std::uint64_t no_stack_limit = ~std::uint64_t{0};
+
 struct Launch {
     std::string program;  // a path, as program_path gives it
     std::vector<std::string> arguments;
@@ -75,6 +78,7 @@ struct Launch {
     // and all three standard streams, in place of input and output.
     int terminal = -1;
     long file_size_limit = -1;       // bytes; -1 leaves the limit alone
+    std::uint64_t stack_limit = 0;   // bytes; 0 leaves the limit alone, no_stack_limit removes it
     bool interrupt_ignored = false;  // SIGINT ignored from the start, as for a background job
     // When set, the program's own system calls are logged to this file: by
     // strace for a native program, by the emulator's own trace (qemu-user's

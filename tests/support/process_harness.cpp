@@ -120,6 +120,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     launch.program = std::string(program);
     launch.arguments = options.arguments;
     launch.file_size_limit = options.file_size_limit;
+    launch.stack_limit = options.stack_limit;
     launch.trace_file = options.trace_file;
     ChildStreams streams;
     switch (options.input_kind) {

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,7 @@ struct RunOptions {
     InputKind input_kind = InputKind::pipe;
     OutputKind output_kind = OutputKind::pipe;
     long file_size_limit = -1;      // bytes; -1 leaves the limit alone
+    std::uint64_t stack_limit = 0;  // bytes; 0 leaves the limit alone, no_stack_limit removes it
     int interrupt_after_ms = -1;    // send SIGINT this long after the start, input kept open till then
                                     // (through an emulator or a runner: after the program has read all
                                     // its input from the pipe, or after a start-up allowance if there
