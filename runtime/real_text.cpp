@@ -45,6 +45,11 @@ struct Mantissa {
     bool overflow;
 };
 
+// The largest exponent byte of a value below 2^40, and the one of a value
+// of 2^44 to 2^45, whose units are 16 (s = 4 below).
+constexpr std::uint32_t exact_range_exponent = significand_exponent;
+constexpr std::uint32_t digit_rounding_exponent = significand_exponent + 4;
+
 // The digit value of a byte; above 9 for any other byte.
 constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_t{'0'}; }
 
@@ -66,7 +71,8 @@ constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_
         mantissa.accumulated = RealValue{word_of_integer(exact)};  // exact: below 2^40
         mantissa.rounding = true;
     }
-    for (; at < end && digit_of(*at) <= 9; ++at) {
+    // Below 2^40 the two steps as they stand.
+    for (; at < end && digit_of(*at) <= 9 && exponent_of(mantissa.accumulated.word) <= exact_range_exponent; ++at) {
         const RealValueResult scaled = times_ten_value(mantissa.accumulated);
         const RealValueResult sum = real_add_status(scaled.value, RealValue{word_of_integer(digit_of(*at))});
         if (scaled.overflow || sum.overflow) {
@@ -75,7 +81,58 @@ constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_
         }
         mantissa.accumulated = sum.value;
     }
+    if (at == end || digit_of(*at) > 9) return at;
+
+    // From 2^40 on, value = m * 2^(e - 168) with s = e - 168 >= 1, and both
+    // steps reduce to a few integer operations on m and e, bit for bit:
+    //   - times_ten: 10m has 43 or 44 bits; rounded to 40, halfway up, it
+    //     is floor(10m / 2^k) plus the bit below, k being 3 or 4, and e
+    //     grows by k (and by one more when the rounding carries to 2^40).
+    //     Then s >= 4.
+    //   - real_add of a digit d below 16: d's window aligned under the
+    //     value's is floor(d * 2^(8 - s)) (or none beyond a gap of 41),
+    //     and the value's own guard bits are 0, so the sum rounds up by
+    //     one unit exactly when that is 128 or more: only at s = 4 with d
+    //     8 or 9. No sum carries out of the window (d * 2^(8 - s) <= 144).
+    // e only grows, so an overflow shows as e >= 256 after the last digit.
+    std::uint64_t m = significand_of(mantissa.accumulated.word);
+    std::uint32_t e = exponent_of(mantissa.accumulated.word);
+    for (; at < end && digit_of(*at) <= 9; ++at) {
+        const std::uint64_t product = m * 10;
+        const std::uint64_t wide = product >> (significand_bits + 3);
+        m = ((product >> (2 + wide)) + 1) >> 1;
+        e += 3 + static_cast<std::uint32_t>(wide);
+        std::uint64_t carry = m >> significand_bits;
+        m >>= carry;
+        e += static_cast<std::uint32_t>(carry);
+        m += static_cast<std::uint64_t>(e == digit_rounding_exponent && digit_of(*at) >= 8);
+        carry = m >> significand_bits;
+        m >>= carry;
+        e += static_cast<std::uint32_t>(carry);
+    }
+    if (e >= exponent_limit) {
+        mantissa.overflow = true;
+        return at;
+    }
+    mantissa.accumulated = RealValue{pack(0, static_cast<std::int32_t>(e), m << 8)};
     return at;
+}
+
+// The exponent's text as parse_integer reads it. Its common forms, an
+// optional sign and one or two decimal digits, are read here, with no
+// call; any other text goes to parse_integer.
+[[gnu::always_inline]] inline IntegerParse exponent_text(const std::uint8_t* text, std::uint16_t length) {
+    const bool signed_field = length > 0 && (text[0] == '+' || text[0] == '-');
+    const std::uint16_t digits = static_cast<std::uint16_t>(length - static_cast<std::uint16_t>(signed_field));
+    if (digits == 1 || digits == 2) {
+        const std::uint32_t first = digit_of(text[length - digits]);
+        const std::uint32_t last = digit_of(text[length - 1]);
+        if (first <= 9 && last <= 9) {
+            const auto value = static_cast<std::int32_t>(digits == 2 ? first * 10 + last : last);
+            return {signed_field && text[0] == '-' ? -value : value, true};
+        }
+    }
+    return parse_integer(text, length);
 }
 
 }  // namespace
@@ -110,7 +167,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     if (at < length) {
         if (text[at] != 'E' && text[at] != 'e') return invalid_real;
         ++at;
-        const IntegerParse field = parse_integer(text + at, static_cast<std::uint16_t>(length - at));
+        const IntegerParse field = exponent_text(text + at, static_cast<std::uint16_t>(length - at));
         if (!field.valid) return invalid_real;
         if (field.value < -largest_exponent_field || field.value > largest_exponent_field) return invalid_real;
         exponent = field.value;
