@@ -102,13 +102,15 @@ constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_
         const std::uint64_t wide = product >> (significand_bits + 3);
         m = ((product >> (2 + wide)) + 1) >> 1;
         e += 3 + static_cast<std::uint32_t>(wide);
-        std::uint64_t carry = m >> significand_bits;
-        m >>= carry;
-        e += static_cast<std::uint32_t>(carry);
-        m += static_cast<std::uint64_t>(e == digit_rounding_exponent && digit_of(*at) >= 8);
-        carry = m >> significand_bits;
-        m >>= carry;
-        e += static_cast<std::uint32_t>(carry);
+        if (rarely(m == significand_limit || e == digit_rounding_exponent)) {
+            std::uint64_t carry = m >> significand_bits;
+            m >>= carry;
+            e += static_cast<std::uint32_t>(carry);
+            m += static_cast<std::uint64_t>(e == digit_rounding_exponent && digit_of(*at) >= 8);
+            carry = m >> significand_bits;
+            m >>= carry;
+            e += static_cast<std::uint32_t>(carry);
+        }
     }
     if (e >= exponent_limit) {
         mantissa.overflow = true;
