@@ -388,6 +388,27 @@ TEST(ParseReal, AgreesWithTheStepByStepDefinition) {
     }
 }
 
+// Around 2^40 = 1099511627776, where the digit steps begin to round: the
+// first rounded tenfold may still be below 2^40, and a digit may round
+// the sum up while the value's unit is 2 to 16.
+TEST(ParseReal, DigitStepsAroundTheExactLimit) {
+    for (const char* const lead : {"109951162777", "109951162776", "54975581388", "219902325555", "439804651110",
+                                   "879609302220", "175921860444", "351843720888", "999999999999"}) {
+        for (const char* const tail : {"", "0", "7", "8", "9", "89", "98", "999", "5555", "9999999"}) {
+            for (const bool point : {false, true}) {
+                const std::string digits = std::string(lead) + tail;
+                const std::string text = point ? digits.substr(0, 5) + "." + digits.substr(5) : digits;
+                SCOPED_TRACE(text);
+                const int fraction_digits = point ? static_cast<int>(digits.size()) - 5 : 0;
+                const RealParse expected = parse_step_by_step(digits, fraction_digits, 0, false);
+                const RealParse parsed = parse(text);
+                ASSERT_EQ(parsed.valid, expected.valid);
+                ASSERT_EQ(to_hex(parsed.value), to_hex(expected.value));
+            }
+        }
+    }
+}
+
 struct DigitsCase {
     const char* value;
     const char* digits;
