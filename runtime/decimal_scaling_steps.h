@@ -84,8 +84,8 @@ inline constexpr std::array<RealValue, largest_scale + 1> scale_values = make_sc
 // which 64-bit arithmetic modulo 2^64 gives exactly, and one comparison
 // with d sorts the two cases out. So the result is real_div's, bit for bit.
 constexpr int reciprocal_shift = 61;
-constexpr int quotient_shift = 41;         // Q's scale, as real_div forms it
-constexpr int quotient_window_shift = 6;   // Q moved up to a top one at bit 47 or 46
+constexpr int quotient_shift = 41;        // Q's scale, as real_div forms it
+constexpr int quotient_window_shift = 6;  // Q moved up to a top one at bit 47 or 46
 
 constexpr std::array<std::uint64_t, largest_scale + 1> make_scale_reciprocals() {
     std::array<std::uint64_t, largest_scale + 1> reciprocals{};
@@ -142,7 +142,8 @@ static_assert(scale_quotients_hold());
     const std::uint64_t sign = a & sign_bit;
     const std::int32_t exponent =
         static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
-    const Outcome outcome = rounded_leading(sign, exponent, scale_quotient(significand_of(a), n) << quotient_window_shift);
+    const Outcome outcome =
+        rounded_leading(sign, exponent, scale_quotient(significand_of(a), n) << quotient_window_shift);
     return {{outcome & word_field}, overflowed(outcome)};
 }
 

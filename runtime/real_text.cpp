@@ -99,10 +99,9 @@ constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_
             if (e > digit_rounding_exponent) continue;
             const std::uint64_t digit = digit_of(*at);
             if (e <= exact_range_exponent) {
-                const std::uint64_t sum =
-                    real_add_status(RealValue{pack(0, static_cast<std::int32_t>(e), m << 8)},
-                                    RealValue{word_of_integer(digit)})
-                        .value.word;  // below 2^41: no overflow
+                const std::uint64_t sum = real_add_status(RealValue{pack(0, static_cast<std::int32_t>(e), m << 8)},
+                                                          RealValue{word_of_integer(digit)})
+                                              .value.word;  // below 2^41: no overflow
                 m = significand_of(sum);
                 e = exponent_of(sum);
                 continue;

@@ -180,7 +180,8 @@ TEST(ScaleByPower, BuildsEachFactorFromTheTableAndTimesTen) {
         Real6 factor = ten_powers[static_cast<std::size_t>(magnitude / 4)];
         for (int i = 0; i < magnitude % 4; ++i) factor = times_ten(factor).value;
         std::vector<Real6> multiples = probes;
-        for (std::int32_t k = 1; k <= 100; ++k) multiples.push_back(real_mul_status(factor, real_from_integer(k)).value);
+        for (std::int32_t k = 1; k <= 100; ++k)
+            multiples.push_back(real_mul_status(factor, real_from_integer(k)).value);
         for (const Real6 x : multiples) {
             SCOPED_TRACE(std::to_string(n) + " " + to_hex(x));
             const RealResult expected = n >= 0 ? real_mul_status(x, factor) : real_div_status(x, factor);
