@@ -127,23 +127,6 @@ constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_
     return at;
 }
 
-// The exponent's text as parse_integer reads it. Its common forms, an
-// optional sign and one or two decimal digits, are read here, with no
-// call; any other text goes to parse_integer.
-[[gnu::always_inline]] inline IntegerParse exponent_text(const std::uint8_t* text, std::uint16_t length) {
-    const bool signed_field = length > 0 && (text[0] == '+' || text[0] == '-');
-    const std::uint16_t digits = static_cast<std::uint16_t>(length - static_cast<std::uint16_t>(signed_field));
-    if (digits == 1 || digits == 2) {
-        const std::uint32_t first = digit_of(text[length - digits]);
-        const std::uint32_t last = digit_of(text[length - 1]);
-        if (first <= 9 && last <= 9) {
-            const auto value = static_cast<std::int32_t>(digits == 2 ? first * 10 + last : last);
-            return {signed_field && text[0] == '-' ? -value : value, true};
-        }
-    }
-    return parse_integer(text, length);
-}
-
 }  // namespace
 
 RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
@@ -176,7 +159,7 @@ RealParse parse_real(const std::uint8_t* text, std::uint16_t length) {
     if (at < length) {
         if (text[at] != 'E' && text[at] != 'e') return invalid_real;
         ++at;
-        const IntegerParse field = exponent_text(text + at, static_cast<std::uint16_t>(length - at));
+        const IntegerParse field = parse_integer(text + at, static_cast<std::uint16_t>(length - at));
         if (!field.valid) return invalid_real;
         if (field.value < -largest_exponent_field || field.value > largest_exponent_field) return invalid_real;
         exponent = field.value;
