@@ -74,11 +74,84 @@ constexpr std::array<RealValue, largest_scale + 1> make_scale_values() {
 
 inline constexpr std::array<RealValue, largest_scale + 1> scale_values = make_scale_values();
 
+// The quotient of a division by a scale factor, formed by multiplying.
+// real_div rounds from Q = floor(m(x) * 2^41 / d), d the factor's
+// significand (its bits below those are never looked at). With
+// C = floor(2^102 / d), below 2^63 as d >= 2^39, the estimate
+// q = floor(m(x) * C / 2^61) falls short of Q by less than
+// m(x) * (2^102 - C * d) / (d * 2^61) < m(x) / 2^61 < 1, so q is Q or
+// Q - 1. The remainder m(x) * 2^41 - q * d is then below 2 * d < 2^41,
+// which 64-bit arithmetic modulo 2^64 gives exactly, and one comparison
+// with d sorts the two cases out. So the result is real_div's, bit for bit.
+constexpr int reciprocal_shift = 61;
+constexpr int quotient_shift = 41;        // Q's scale, as real_div forms it
+constexpr int quotient_window_shift = 6;  // Q moved up to a top one at bit 47 or 46
+
+constexpr std::array<std::uint64_t, largest_scale + 1> make_scale_reciprocals() {
+    std::array<std::uint64_t, largest_scale + 1> reciprocals{};
+    for (std::size_t n = 0; n < reciprocals.size(); ++n) {
+        const std::uint64_t divisor = significand_of(scale_values[n].word);
+        reciprocals[n] = wide_quotient(wide_shift_left(wide_of(1), reciprocal_shift + quotient_shift), divisor);
+    }
+    return reciprocals;
+}
+
+inline constexpr std::array<std::uint64_t, largest_scale + 1> scale_reciprocals = make_scale_reciprocals();
+
+// floor(m * 2^41 / d) for the significand m of a nonzero value and the
+// significand d of scale_values[n].
+[[gnu::always_inline]] constexpr std::uint64_t scale_quotient(std::uint64_t m, std::size_t n) {
+    const std::uint64_t divisor = significand_of(scale_values[n].word);
+    std::uint64_t quotient = wide_low_bits(wide_shift_right(wide_product(m, scale_reciprocals[n]), reciprocal_shift));
+    const std::uint64_t remainder = (m << quotient_shift) - quotient * divisor;
+    quotient += static_cast<std::uint64_t>(remainder >= divisor);
+    return quotient;
+}
+
+// A wrong quotient shows first at a multiple of the divisor or just below
+// one, and at the ends of the range of m.
+constexpr bool scale_quotients_hold() {
+    for (std::size_t n = 1; n < scale_values.size(); ++n) {
+        const std::uint64_t divisor = significand_of(scale_values[n].word);
+        const auto exact = [divisor](std::uint64_t m) {
+            return wide_quotient(wide_shift_left(wide_of(m), quotient_shift), divisor);
+        };
+        for (std::uint64_t m = significand_top; m < significand_limit; m += m / 64 + 12345) {
+            // The least m whose quotient reaches that of m plus one.
+            const std::uint64_t next = exact(m) + 1;
+            const Wide multiple = wide_times(wide_of(next), divisor);
+            const std::uint64_t below = wide_low_bits(multiple) & ((std::uint64_t{1} << quotient_shift) - 1);
+            const std::uint64_t reaching =
+                wide_low_bits(wide_shift_right(multiple, quotient_shift)) + static_cast<std::uint64_t>(below != 0);
+            for (const std::uint64_t probe : {m, reaching - 1, reaching}) {
+                if (probe < significand_limit && scale_quotient(probe, n) != exact(probe)) return false;
+            }
+        }
+        if (scale_quotient(significand_limit - 1, n) != exact(significand_limit - 1)) return false;
+    }
+    return true;
+}
+static_assert(scale_quotients_hold());
+
+// real_div_status(x, scale_values[n]) for n from 1 on, with the quotient
+// above.
+[[gnu::always_inline]] inline RealValueResult scale_down(RealValue x, std::size_t n) {
+    const std::uint64_t a = x.word;
+    const std::uint64_t b = scale_values[n].word;
+    if (exponent_of(a) == 0) return {{0}, false};
+    const std::uint64_t sign = a & sign_bit;
+    const std::int32_t exponent =
+        static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
+    const Outcome outcome =
+        rounded_leading(sign, exponent, scale_quotient(significand_of(a), n) << quotient_window_shift);
+    return {{outcome & word_field}, overflowed(outcome)};
+}
+
 // x * 10^n with scale_by_power's factors.
 [[gnu::always_inline]] inline RealValueResult scale_value(RealValue x, std::int32_t n) {
     if (n < -largest_scale || n > largest_scale) return {{0}, true};
     if (n >= 0) return real_mul_status(x, scale_values[static_cast<std::size_t>(n)]);
-    return real_div_status(x, scale_values[static_cast<std::size_t>(-n)]);
+    return scale_down(x, static_cast<std::size_t>(-n));
 }
 
 constexpr std::array<std::uint64_t, significant_digits + 1> make_decimal_powers() {

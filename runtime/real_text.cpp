@@ -45,6 +45,12 @@ struct Mantissa {
     bool overflow;
 };
 
+// The largest exponent byte of a value below 2^40, and the one of a value
+// of 2^44 to 2^45, whose units are 16 (s = 4 below): the last at which a
+// digit can still round the sum up.
+constexpr std::uint32_t exact_range_exponent = significand_exponent;
+constexpr std::uint32_t digit_rounding_exponent = significand_exponent + 4;
+
 // The digit value of a byte; above 9 for any other byte.
 constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_t{'0'}; }
 
@@ -66,15 +72,58 @@ constexpr std::uint32_t digit_of(std::uint8_t byte) { return byte - std::uint32_
         mantissa.accumulated = RealValue{word_of_integer(exact)};  // exact: below 2^40
         mantissa.rounding = true;
     }
+    // value = m * 2^(e - 168), m the 40-bit significand, and both steps
+    // reduce to a few integer operations on m and e, bit for bit:
+    //   - times_ten: 10m has 43 or 44 bits; rounded to 40, halfway up, it
+    //     is floor(10m / 2^k) plus the bit below, k being 3 or 4, and e
+    //     grows by k (and by one more when the rounding carries to 2^40).
+    //   - real_add of a digit d, once the value is 2^40 or more, so that
+    //     s = e - 168 >= 1: d's window aligned under the value's is
+    //     floor(d * 2^(8 - s)), or none beyond a gap of 41 (then that floor
+    //     is below 128 and changes nothing), and the value's own guard bits
+    //     are 0. From s = 5 on the sum never reaches a rounding unit, so
+    //     the common step is times_ten alone. Below 2^40 (only right after
+    //     the exact digits) real_add itself runs.
+    // e only grows, so an overflow shows as e >= 256 after the last digit.
+    std::uint64_t m = significand_of(mantissa.accumulated.word);
+    std::uint32_t e = exponent_of(mantissa.accumulated.word);
     for (; at < end && digit_of(*at) <= 9; ++at) {
-        const RealValueResult scaled = times_ten_value(mantissa.accumulated);
-        const RealValueResult sum = real_add_status(scaled.value, RealValue{word_of_integer(digit_of(*at))});
-        if (scaled.overflow || sum.overflow) {
-            mantissa.overflow = true;
-            return at;
+        const std::uint64_t product = m * 10;
+        const std::uint64_t wide = product >> (significand_bits + 3);
+        m = ((product >> (2 + wide)) + 1) >> 1;
+        e += 3 + static_cast<std::uint32_t>(wide);
+        if (rarely(m == significand_limit || e <= digit_rounding_exponent)) {
+            const std::uint64_t carry = m >> significand_bits;
+            m >>= carry;
+            e += static_cast<std::uint32_t>(carry);
+            if (e > digit_rounding_exponent) continue;
+            const std::uint64_t digit = digit_of(*at);
+            if (e <= exact_range_exponent) {
+                const std::uint64_t sum = real_add_status(RealValue{pack(0, static_cast<std::int32_t>(e), m << 8)},
+                                                          RealValue{word_of_integer(digit)})
+                                              .value.word;  // below 2^41: no overflow
+                m = significand_of(sum);
+                e = exponent_of(sum);
+                continue;
+            }
+            std::uint64_t window = (m << 8) + ((digit << 8) >> (e - exact_range_exponent));
+            if (window >> word_bits != 0) {
+                window >>= 1;
+                ++e;
+            }
+            window += half_last_place;
+            if (window >> word_bits != 0) {
+                window = window_top;
+                ++e;
+            }
+            m = window >> 8;
         }
-        mantissa.accumulated = sum.value;
     }
+    if (e >= exponent_limit) {
+        mantissa.overflow = true;
+        return at;
+    }
+    mantissa.accumulated = RealValue{pack(0, static_cast<std::int32_t>(e), m << 8)};
     return at;
 }
 

@@ -164,14 +164,25 @@ TEST(TimesTen, RoundsHalfwayUpAndOverflowsAtTheTop) {
     EXPECT_TRUE(times_ten(from_hex("FC CD CC CC CC 4C")).overflow);
 }
 
+// The quotients by the factors are formed without a division: drawn
+// values, the range's ends and the factor's small multiples hold them to
+// real_div's. (The one correction of the estimate changes a result only
+// where the quotient lies within 2^-21 above a rounding boundary, which
+// drawn values do not reach; decimal_scaling_steps.h checks it at compile
+// time at exact multiples of each divisor.)
 TEST(ScaleByPower, BuildsEachFactorFromTheTableAndTimesTen) {
-    const Real6 probes[] = {real_one, from_hex("81 FF FF FF FF 7F"), from_hex("90 12 34 56 78 1A"),
-                            from_hex("20 00 00 00 00 80")};
+    std::vector<Real6> probes = sample_values(4000);
+    for (const char* const hex : {"81 FF FF FF FF 7F", "90 12 34 56 78 1A", "20 00 00 00 00 80"}) {
+        probes.push_back(from_hex(hex));
+    }
     for (int n = -38; n <= 38; ++n) {
         const int magnitude = n < 0 ? -n : n;
         Real6 factor = ten_powers[static_cast<std::size_t>(magnitude / 4)];
         for (int i = 0; i < magnitude % 4; ++i) factor = times_ten(factor).value;
-        for (const Real6 x : probes) {
+        std::vector<Real6> multiples = probes;
+        for (std::int32_t k = 1; k <= 100; ++k)
+            multiples.push_back(real_mul_status(factor, real_from_integer(k)).value);
+        for (const Real6 x : multiples) {
             SCOPED_TRACE(std::to_string(n) + " " + to_hex(x));
             const RealResult expected = n >= 0 ? real_mul_status(x, factor) : real_div_status(x, factor);
             const RealResult scaled = scale_by_power(x, n);
@@ -375,6 +386,27 @@ TEST(ParseReal, AgreesWithTheStepByStepDefinition) {
         const RealParse parsed = parse(text);
         ASSERT_EQ(parsed.valid, expected.valid);
         ASSERT_EQ(to_hex(parsed.value), to_hex(expected.value));
+    }
+}
+
+// Around 2^40 = 1099511627776, where the digit steps begin to round: the
+// first rounded tenfold may still be below 2^40, and a digit may round
+// the sum up while the value's unit is 2 to 16.
+TEST(ParseReal, DigitStepsAroundTheExactLimit) {
+    for (const char* const lead : {"109951162777", "109951162776", "54975581388", "219902325555", "439804651110",
+                                   "879609302220", "175921860444", "351843720888", "999999999999"}) {
+        for (const char* const tail : {"", "0", "7", "8", "9", "89", "98", "999", "5555", "9999999"}) {
+            for (const bool point : {false, true}) {
+                const std::string digits = std::string(lead) + tail;
+                const std::string text = point ? digits.substr(0, 5) + "." + digits.substr(5) : digits;
+                SCOPED_TRACE(text);
+                const int fraction_digits = point ? static_cast<int>(digits.size()) - 5 : 0;
+                const RealParse expected = parse_step_by_step(digits, fraction_digits, 0, false);
+                const RealParse parsed = parse(text);
+                ASSERT_EQ(parsed.valid, expected.valid);
+                ASSERT_EQ(to_hex(parsed.value), to_hex(expected.value));
+            }
+        }
     }
 }
 
