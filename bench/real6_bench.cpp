@@ -66,6 +66,8 @@ using namespace console_runtime;
 
 // compiler-rt's software double and libgcc's three-way comparison of
 // __float128 (less than zero, zero or greater than zero, as __cmpdf2).
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming): the libraries'
+// own names
 extern "C" {
 double __adddf3(double a, double b);
 double __subdf3(double a, double b);
@@ -74,6 +76,7 @@ double __divdf3(double a, double b);
 int __cmpdf2(double a, double b);
 __extension__ int __letf2(__float128 a, __float128 b);
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 
 namespace {
 
@@ -478,7 +481,7 @@ struct MpfrNumber {
     MpfrNumber() { mpfr_init2(x, real6_precision); }
     MpfrNumber(const MpfrNumber& other) : MpfrNumber() { mpfr_set(x, other.x, MPFR_RNDN); }
     MpfrNumber& operator=(const MpfrNumber& other) {
-        mpfr_set(x, other.x, MPFR_RNDN);
+        if (this != &other) mpfr_set(x, other.x, MPFR_RNDN);
         return *this;
     }
     ~MpfrNumber() { mpfr_clear(x); }

@@ -220,7 +220,7 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnTheExhaustiveGrid) {
     };
     Comparison comparison;
     std::uint64_t count = 0;
-    LongRun progress("pairs of the grid", 256 * 256 * std::size(fractions) * std::size(fractions) * 4);
+    LongRun progress("pairs of the grid", std::size_t{256} * 256 * std::size(fractions) * std::size(fractions) * 4);
     for (std::uint32_t a_exponent = 0; a_exponent < 256; ++a_exponent) {
         for (std::uint32_t b_exponent = 0; b_exponent < 256; ++b_exponent) {
             for (std::uint64_t a_fraction : fractions) {
