@@ -15,7 +15,11 @@ if(MODE STREQUAL "reset")
 endif()
 # Branches that only exception handling or dead compiler-made code would
 # take are left out: the code is built without exceptions.
-set(common --root "${SOURCE_DIR}" --object-directory "${BUILD_DIR}" --exclude-unreachable-branches --exclude-throw-branches)
+# The counts are searched for in the build folder alone: below the source
+# folder lie other builds, and a wine prefix whose drive links to / (and so
+# to /proc), which gcovr would walk for ever.
+set(common --root "${SOURCE_DIR}" --object-directory "${BUILD_DIR}" --exclude-unreachable-branches --exclude-throw-branches
+           "${BUILD_DIR}")
 set(folders runtime twothirds pairvalue real6)
 set(filters)
 foreach(folder ${folders})
