@@ -102,7 +102,7 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "python3 (>= ${real6_python_version}~), python3 (<< ${real6_python_next_version}), python3-numpy")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION [[six-byte reals in numpy arrays, converted exactly
-The Python module real6 reads and writes the six-byte reals of old data
+The Python module real6 reads and writes the six-byte reals of data
 files in numpy arrays: fields of structured arrays read with numpy.fromfile,
 uint8 arrays, bytes, memoryview and mmap, in place and without a loop in
 Python. It converts them to float64 and back, and to and from text, with

@@ -1,9 +1,9 @@
 """Six-byte reals in numpy arrays, converted exactly.
 
-Old data files hold six-byte reals: an exponent byte (0 means zero), a
-39-bit fraction from its least significant byte to its most, and the sign
-in the top bit of the last byte. This module converts them with the
-console run time's own conversions, the ones `real6 decode` and
+Data files that hold six-byte reals store each as an exponent byte (0
+means zero), a 39-bit fraction from its least significant byte to its
+most, and the sign in the top bit of the last byte. This module converts
+them with the console run time's own conversions, the ones `real6 decode` and
 `real6 encode` use, so that every value comes out with the same bits:
 
     records = numpy.fromfile("prices.dat", numpy.dtype([("id", "<i4"), ("price", real6.dtype)]))
