@@ -5,7 +5,7 @@
 #   cmake -DMODE=report -DBUILD_DIR=... -DSOURCE_DIR=... -DGCOVR=...
 #         -DLINE_TARGET=... -DBRANCH_TARGET=... -P coverage_report.cmake
 #       prints gcovr's table and summary for runtime/, twothirds/,
-#       pairvalue/ and real6/, and fails below either target
+#       pairvalue/ and real6_tool/, and fails below either target
 if(MODE STREQUAL "reset")
     file(GLOB_RECURSE counts "${BUILD_DIR}/*.gcda")
     if(counts)
@@ -20,7 +20,7 @@ endif()
 # to /proc), which gcovr would walk for ever.
 set(common --root "${SOURCE_DIR}" --object-directory "${BUILD_DIR}" --exclude-unreachable-branches --exclude-throw-branches
            "${BUILD_DIR}")
-set(folders runtime twothirds pairvalue real6)
+set(folders runtime twothirds pairvalue real6_tool)
 set(filters)
 foreach(folder ${folders})
     list(APPEND filters --filter "${SOURCE_DIR}/${folder}/")

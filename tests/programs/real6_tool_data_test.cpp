@@ -536,7 +536,7 @@ TEST(Real6DataTool, TheFileSizeLimitIsAFailedWrite) {
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.message);
         RunOptions options;
-        options.arguments = std::vector<std::string>(c.arguments);  // see run_with_errors in real6_tool_test
+        options.arguments = std::vector<std::string>(c.arguments);  // see run_with_errors in real6_tool_commands_test
         options.capture_errors = true;
         options.output_kind = OutputKind::file;
         options.file_size_limit = 4096;

@@ -94,7 +94,7 @@ TEST(Real6TextTool, RunsTheCommandItsArgumentsForm) {
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
         RunOptions options;
-        options.arguments = std::vector<std::string>(c.arguments);  // see run_with_errors in real6_tool_test
+        options.arguments = std::vector<std::string>(c.arguments);  // see run_with_errors in real6_tool_commands_test
         options.capture_errors = true;
         const ProgramRun run = run_program(real6, "", options);
         EXPECT_EQ(run.output, c.output);
