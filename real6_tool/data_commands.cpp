@@ -1,17 +1,17 @@
-// real6 decode and real6 encode as commands: each option is read into the
-// options record, the input is the named file or standard input, and the
-// outcome becomes one message on standard error and the exit status: 1
-// for a fault of the work, 2 for a mistake in the arguments. A closed pipe
-// on standard output ends a command quietly: its reader has taken what it
-// wanted.
+// real6 decode and real6 encode as commands: each option that the scan of
+// the arguments (arguments.h) yields is read into the options record, the
+// input is the named file or standard input, and the outcome becomes one
+// message on standard error and the exit status: 1 for a fault of the
+// work, 2 for a mistake in the arguments. A closed pipe on standard output
+// ends a command quietly: its reader has taken what it wanted.
 
 #include "data_commands.h"
 
 #include <cstdint>
-#include <span>
 
 #include <console_runtime/real6.h>
 
+#include "arguments.h"
 #include "data_files.h"
 #include "decimal_text.h"
 #include "messages.h"
@@ -58,86 +58,33 @@ int usage_error(std::string_view command, std::string_view before, std::string_v
     return end_usage_error();
 }
 
+// A mistake that the scan of the arguments found.
+int scan_mistake(std::string_view command, const ScannedArgument& mistake) {
+    if (mistake.step == ScanStep::unknown_option) return usage_error(command, "unknown option ", mistake.name, "");
+    if (mistake.step == ScanStep::missing_value) return usage_error(command, "", mistake.name, " needs a value");
+    return usage_error(command, "a second file ", mistake.value, " is not taken");
+}
+
 // What both commands share: the input named by the one operand, or
 // standard input for none or "-".
 struct CommandInput {
     const char* path;  // null for standard input
-    bool given;        // the operand has been seen
 };
 
-bool take_operand(std::string_view command, const char* argument, CommandInput& input, int& status) {
-    if (input.given) {
-        status = usage_error(command, "a second file ", argument, " is not taken");
-        return false;
-    }
-    input.given = true;
-    if (std::string_view(argument) != "-") input.path = argument;
-    return true;
-}
-
-// The arguments after the command's name, one at a time: an option with
-// its value, as --name=value or as --name and the next argument; an
-// operand on the way is taken as the input. "--" ends the options, so
-// that every argument after it is an operand; "-" is one, standard input.
-struct ArgumentScan {
-    std::string_view command;
-    std::span<const std::string_view> names;  // the command's options, each of which takes a value
-    int count;
-    char** arguments;
-    int next;
-    bool options_ended;
-    CommandInput input;
-    int status;  // status_usage after a usage error, whose message is written
-};
-
-struct Option {
-    std::string_view name;
-    std::string_view value;
-};
-
-// False at the end of the arguments, and after a usage error.
-bool next_option(ArgumentScan& scan, Option& option) {
-    while (scan.next < scan.count) {
-        const char* const text = scan.arguments[scan.next++];
-        const std::string_view word = text;
-        if (!scan.options_ended && word == "--") {
-            scan.options_ended = true;
-            continue;
-        }
-        if (scan.options_ended || word.size() < 2 || word[0] != '-') {
-            if (!take_operand(scan.command, text, scan.input, scan.status)) return false;
-            continue;
-        }
-        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string_view::npos;
-        const std::string_view name = word.substr(0, equals);
-        bool known = false;
-        for (const std::string_view candidate : scan.names) known = known || candidate == name;
-        if (!known) {
-            scan.status = usage_error(scan.command, "unknown option ", name, "");
-            return false;
-        }
-        if (equals != std::string_view::npos) {
-            option = {name, word.substr(equals + 1)};
-            return true;
-        }
-        if (scan.next == scan.count) {
-            scan.status = usage_error(scan.command, "", name, " needs a value");
-            return false;
-        }
-        option = {name, scan.arguments[scan.next++]};
-        return true;
-    }
-    return false;
+CommandInput input_of(const ArgumentScan& scan) {
+    if (scan.operand == nullptr || std::string_view(scan.operand) == "-") return {nullptr};
+    return {scan.operand};
 }
 
 // An offset or a count from 0, or a stride from 1, up to largest_number.
-bool read_layout_number(std::string_view command, const Option& option, std::uint64_t lowest, std::uint64_t& n,
-                        int& status) {
+struct LayoutNumber {
+    std::uint64_t value;
+    int status;  // status_usage after a usage error, whose message is written
+};
+
+LayoutNumber read_layout_number(std::string_view command, const ScannedArgument& option, std::uint64_t lowest) {
     const DecimalNumber number = read_decimal(option.value, largest_number);
-    if (number.status == DecimalRead::read && number.value >= lowest) {
-        n = number.value;
-        return true;
-    }
+    if (number.status == DecimalRead::read && number.value >= lowest) return {number.value, status_done};
     begin_message(command);
     say_quoted(option.name);
     say(" takes a whole number");
@@ -147,26 +94,25 @@ bool read_layout_number(std::string_view command, const Option& option, std::uin
     } else if (lowest == 1) {
         say(" of 1 or more");
     }
-    status = end_usage_error();
-    return false;
+    return {0, end_usage_error()};
 }
 
-// Opens the input; on failure says so and sets the status.
-bool open_input(std::string_view command, const CommandInput& input, ByteReader& reader, int& status) {
-    if (input.path == nullptr) {
-        reader = standard_input_reader();
-        return true;
-    }
+struct OpenedInput {
+    ByteReader reader;
+    int status;  // status_failed when it did not open, which is said
+};
+
+OpenedInput open_input(std::string_view command, const CommandInput& input) {
+    if (input.path == nullptr) return {standard_input_reader(), status_done};
     std::uint16_t error = 0;
-    reader = open_file_reader(input.path, error);
-    if (error == 0) return true;
+    const ByteReader reader = open_file_reader(input.path, error);
+    if (error == 0) return {reader, status_done};
     begin_message(command);
     say("cannot open ");
     say_quoted(input.path);
     say(": ");
     say_system_error(error);
-    status = fail();
-    return false;
+    return {reader, fail()};
 }
 
 std::string_view input_name(const CommandInput& input) { return input.path == nullptr ? "standard input" : input.path; }
@@ -189,12 +135,16 @@ int end_with_stream_fault(std::string_view command, const CommandInput& input, c
 
 int decode(int argument_count, char** arguments) {
     constexpr std::string_view command = "decode";
-    DecodeOptions options{0, sizeof(Real6), UINT64_MAX, ValueText::text, widest_exponent_form};
+    DecodeOptions options{.offset = 0,
+                          .stride = sizeof(Real6),
+                          .count = UINT64_MAX,
+                          .form = ValueText::text,
+                          .code = widest_exponent_form};
     bool decimals_given = false;
     constexpr std::string_view names[] = {"--offset", "--stride", "--count", "--as", "--decimals"};
-    ArgumentScan scan{command, names, argument_count, arguments, 1, false, {nullptr, false}, status_done};
-    Option option{};
-    while (next_option(scan, option)) {
+    ArgumentScan scan = start_scan(names, argument_count, arguments);
+    for (ScannedArgument option = next_option(scan); option.step != ScanStep::end; option = next_option(scan)) {
+        if (option.step != ScanStep::option) return scan_mistake(command, option);
         const std::string_view word = option.name;
         const std::string_view value = option.value;
         if (word == "--as") {
@@ -216,21 +166,20 @@ int decode(int argument_count, char** arguments) {
             decimals_given = true;
         } else {
             const bool stride = word == "--stride";
-            std::uint64_t& n = word == "--offset" ? options.offset : stride ? options.stride : options.count;
-            if (!read_layout_number(command, option, stride ? 1 : 0, n, scan.status)) return scan.status;
+            const LayoutNumber number = read_layout_number(command, option, stride ? 1 : 0);
+            if (number.status != status_done) return number.status;
+            (word == "--offset" ? options.offset : stride ? options.stride : options.count) = number.value;
         }
     }
-    if (scan.status != status_done) return scan.status;
-    const CommandInput& input = scan.input;
-    int status = status_done;
+    const CommandInput input = input_of(scan);
     if (decimals_given && options.form != ValueText::text) {
         return usage_error(command, "", "--decimals", " goes with --as text only");
     }
 
-    ByteReader reader{};
-    if (!open_input(command, input, reader, status)) return status;
-    const DataOutcome outcome = decode_values(options, reader, output_writer());
-    close_file_reader(reader);
+    const OpenedInput opened = open_input(command, input);
+    if (opened.status != status_done) return opened.status;
+    const DataOutcome outcome = decode_values(options, opened.reader, output_writer());
+    close_file_reader(opened.reader);
 
     switch (outcome.fault) {
     case DataFault::none: return status_done;
@@ -251,9 +200,9 @@ int encode(int argument_count, char** arguments) {
     constexpr std::string_view command = "encode";
     NumberText form = NumberText::text;
     constexpr std::string_view names[] = {"--from"};
-    ArgumentScan scan{command, names, argument_count, arguments, 1, false, {nullptr, false}, status_done};
-    Option option{};
-    while (next_option(scan, option)) {
+    ArgumentScan scan = start_scan(names, argument_count, arguments);
+    for (ScannedArgument option = next_option(scan); option.step != ScanStep::end; option = next_option(scan)) {
+        if (option.step != ScanStep::option) return scan_mistake(command, option);
         const std::string_view value = option.value;
         if (value == "text") {
             form = NumberText::text;
@@ -263,19 +212,17 @@ int encode(int argument_count, char** arguments) {
             return usage_error(command, "--from takes text or double, not ", value, "");
         }
     }
-    if (scan.status != status_done) return scan.status;
-    const CommandInput& input = scan.input;
-    int status = status_done;
+    const CommandInput input = input_of(scan);
     if (standard_output_is_terminal()) {
         begin_message(command);
         say("standard output is a terminal, and encode writes binary data: send it to a file or a pipe");
         return fail();
     }
 
-    ByteReader reader{};
-    if (!open_input(command, input, reader, status)) return status;
-    const DataOutcome outcome = encode_values(form, reader, output_writer());
-    close_file_reader(reader);
+    const OpenedInput opened = open_input(command, input);
+    if (opened.status != status_done) return opened.status;
+    const DataOutcome outcome = encode_values(form, opened.reader, output_writer());
+    close_file_reader(opened.reader);
 
     if (outcome.fault == DataFault::none) return status_done;
     if (outcome.fault == DataFault::read_failed || outcome.fault == DataFault::write_failed) {
