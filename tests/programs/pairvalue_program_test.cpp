@@ -137,10 +137,10 @@ TEST(PairvalueProgram, ABreakDuringTheClosingReadWritesTheBufferedResultOnce) {
 TEST(PairvalueTerminal, ShowsTheResultAtOnceThenWaitsForEnter) {
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
-    EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
+    EXPECT_EQ(terminal.read_until("\r\n", terminal_wait_ms), "56.000\r\n");
     EXPECT_TRUE(terminal.still_running_after(300));
     terminal.type("\r");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 0);
     EXPECT_EQ(terminal.output(), "56.000\r\n");
 }
 
@@ -149,9 +149,9 @@ TEST(PairvalueTerminal, NumbersOnTwoTypedLines) {
     terminal.type("4\r");
     EXPECT_TRUE(terminal.still_running_after(200));
     terminal.type("3\r");
-    EXPECT_EQ(terminal.read_until("\r\n", 10000), "49.000\r\n");
+    EXPECT_EQ(terminal.read_until("\r\n", terminal_wait_ms), "49.000\r\n");
     terminal.type("\r");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 0);
 }
 
 // Ctrl-D is taken as the byte 0x1A: a missing number reads as 0, and the
@@ -180,19 +180,19 @@ TEST(PairvalueTerminal, CtrlZThenEnterEndsTheInput) {
     // At the closing wait, typed once the result is shown.
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
-    EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
+    EXPECT_EQ(terminal.read_until("\r\n", terminal_wait_ms), "56.000\r\n");
     terminal.type("\x1a\r");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 0);
     EXPECT_EQ(terminal.output(), "56.000\r\n");
 }
 
 TEST(PairvalueTerminal, CtrlCAtTheSecondWaitEndsWith255AndNothingMore) {
     TerminalSession terminal(pairvalue);
     terminal.type("5 3\r");
-    EXPECT_EQ(terminal.read_until("\r\n", 10000), "56.000\r\n");
+    EXPECT_EQ(terminal.read_until("\r\n", terminal_wait_ms), "56.000\r\n");
     EXPECT_TRUE(terminal.still_running_after(200));
     terminal.type("\x03");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 255);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 255);
     EXPECT_EQ(terminal.output(), "56.000\r\n");
 }
 

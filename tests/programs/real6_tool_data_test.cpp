@@ -625,8 +625,8 @@ TEST(Real6DataTool, AFileThatFailsToReadIsNamed) {
 TEST(Real6DataTool, EncodeRefusesATerminal) {
     TerminalSession terminal(real6, {"encode"});
     const std::string message = "real6 encode: standard output is a terminal";
-    EXPECT_NE(terminal.read_until(message, 5000).find(message), std::string::npos);
-    EXPECT_EQ(terminal.wait_for_exit(5000), 1);
+    EXPECT_NE(terminal.read_until(message, terminal_wait_ms).find(message), std::string::npos);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 1);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

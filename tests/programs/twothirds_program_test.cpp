@@ -193,7 +193,7 @@ TEST(TwothirdsProgram, BreakWhileWaitingOnAPipeEndsWith255AndNothingWritten) {
 TEST(TwothirdsTerminal, TypedLineAndEnterGiveTheResultAndEnd) {
     TerminalSession terminal(twothirds);
     terminal.type("100\r");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 0);
     EXPECT_EQ(terminal.output(), "66\r\n");
 }
 
@@ -203,7 +203,7 @@ TEST(TwothirdsTerminal, WaitsThroughBlankLinesForTheNumber) {
     terminal.type("   \r");
     EXPECT_TRUE(terminal.still_running_after(200));
     terminal.type("17\r");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 0);
     EXPECT_EQ(terminal.output(), "11\r\n");
 }
 
@@ -235,14 +235,14 @@ TEST(TwothirdsTerminal, CtrlCWhileWaitingEndsWith255AndWritesNothing) {
     TerminalSession terminal(twothirds);
     EXPECT_TRUE(terminal.still_running_after(200));
     terminal.type("\x03");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 255);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 255);
     EXPECT_EQ(terminal.output(), "");
 }
 
 TEST(TwothirdsTerminal, InvalidNumberReportsAtTheTerminal) {
     TerminalSession terminal(twothirds);
     terminal.type("abc\r");
-    EXPECT_EQ(terminal.wait_for_exit(10000), 106);
+    EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 106);
     EXPECT_EQ(terminal.output().substr(0, 18), "Runtime error 106 ");
 }
 
