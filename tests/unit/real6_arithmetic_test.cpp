@@ -16,6 +16,7 @@
 #include <console_runtime/real6.h>
 #include "long_run.h"
 #include "real6_hex.h"
+#include "real6_operations.h"
 #include "real6_reference.h"
 #include "scripted_channel.h"
 
@@ -24,48 +25,6 @@ using namespace console_runtime;
 namespace {
 
 bool same_bytes(Real6 x, Real6 y) { return to_hex(x) == to_hex(y); }
-
-enum class Operation { add, sub, mul, div };
-
-const char* name_of(Operation operation) {
-    switch (operation) {
-    case Operation::add: return "add";
-    case Operation::sub: return "sub";
-    case Operation::mul: return "mul";
-    case Operation::div: return "div";
-    }
-    return "?";
-}
-
-RealResult status_form(Operation operation, Real6 a, Real6 b) {
-    switch (operation) {
-    case Operation::add: return real_add_status(a, b);
-    case Operation::sub: return real_sub_status(a, b);
-    case Operation::mul: return real_mul_status(a, b);
-    case Operation::div: return real_div_status(a, b);
-    }
-    return {};
-}
-
-Real6 checking_form(Operation operation, Real6 a, Real6 b) {
-    switch (operation) {
-    case Operation::add: return real_add(a, b);
-    case Operation::sub: return real_sub(a, b);
-    case Operation::mul: return real_mul(a, b);
-    case Operation::div: return real_div(a, b);
-    }
-    return {};
-}
-
-ReferenceResult reference_form(Operation operation, Real6 a, Real6 b) {
-    switch (operation) {
-    case Operation::add: return reference_add(a, b);
-    case Operation::sub: return reference_sub(a, b);
-    case Operation::mul: return reference_mul(a, b);
-    case Operation::div: return reference_div(a, b);
-    }
-    return {};
-}
 
 constexpr const char* overflow = "overflow";
 constexpr const char* division_by_zero = "division by zero";
@@ -122,30 +81,30 @@ bool fails(const ArithmeticCase& c) { return c.result == overflow || c.result ==
 
 TEST(RealArithmetic, Table) {
     for (const ArithmeticCase& c : arithmetic_cases) {
-        SCOPED_TRACE(std::string(name_of(c.operation)) + " " + c.a + ", " + c.b + ": " + c.why);
+        SCOPED_TRACE(std::string(operation_of(c.operation).name) + " " + c.a + ", " + c.b + ": " + c.why);
         const Real6 a = from_hex(c.a);
         const Real6 b = from_hex(c.b);
         if (c.result == division_by_zero) continue;  // the status form is never given a zero divisor
-        const RealResult status = status_form(c.operation, a, b);
+        const RealResult status = operation_of(c.operation).status_form(a, b);
         if (c.result == overflow) {
             EXPECT_TRUE(status.overflow);
             continue;
         }
         EXPECT_FALSE(status.overflow);
         EXPECT_EQ(to_hex(status.value), c.result);
-        EXPECT_EQ(to_hex(checking_form(c.operation, a, b)), c.result);
+        EXPECT_EQ(to_hex(operation_of(c.operation).checking_form(a, b)), c.result);
     }
 }
 
 TEST(RealArithmeticDeathTest, CheckingFormsEndTheRunWithTheirErrorNumber) {
     for (const ArithmeticCase& c : arithmetic_cases) {
         if (!fails(c)) continue;
-        SCOPED_TRACE(std::string(name_of(c.operation)) + " " + c.a + ", " + c.b + ": " + c.why);
+        SCOPED_TRACE(std::string(operation_of(c.operation).name) + " " + c.a + ", " + c.b + ": " + c.why);
         const int number = c.result == overflow ? error_real_overflow : error_division_by_zero;
         EXPECT_EXIT(
             {
                 scripted_output(false);
-                checking_form(c.operation, from_hex(c.a), from_hex(c.b));
+                operation_of(c.operation).checking_form(from_hex(c.a), from_hex(c.b));
             },
             testing::ExitedWithCode(number), "");
     }
@@ -156,8 +115,8 @@ TEST(RealArithmeticDeathTest, CheckingFormsEndTheRunWithTheirErrorNumber) {
 TEST(ReferenceModel, ReproducesTheTable) {
     for (const ArithmeticCase& c : arithmetic_cases) {
         if (c.result == division_by_zero) continue;
-        SCOPED_TRACE(std::string(name_of(c.operation)) + " " + c.a + ", " + c.b + ": " + c.why);
-        const ReferenceResult model = reference_form(c.operation, from_hex(c.a), from_hex(c.b));
+        SCOPED_TRACE(std::string(operation_of(c.operation).name) + " " + c.a + ", " + c.b + ": " + c.why);
+        const ReferenceResult model = operation_of(c.operation).exact_model(from_hex(c.a), from_hex(c.b));
         EXPECT_EQ(model.overflow, c.result == overflow);
         if (c.result != overflow) {
             EXPECT_EQ(to_hex(model.value), c.result);

@@ -20,6 +20,7 @@
 #include "long_run.h"
 #include "real6_hex.h"
 #include "real6_integer.h"
+#include "real6_operations.h"
 #include "real6_reference.h"
 
 using namespace console_runtime;
@@ -70,10 +71,10 @@ class Comparison {
 public:
     void check(Real6 a, Real6 b) {
         note(a, b);
-        expect("add", a, b, real_add_status(a, b), integer_real6::add(a, b));
-        expect("sub", a, b, real_sub_status(a, b), integer_real6::sub(a, b));
-        expect("mul", a, b, real_mul_status(a, b), integer_real6::mul(a, b));
-        if (!real_is_zero(b)) expect("div", a, b, real_div_status(a, b), integer_real6::div(a, b));
+        for (const ArithmeticOperation& operation : arithmetic_operations) {
+            if (operation.divides && real_is_zero(b)) continue;
+            expect(operation.name, a, b, operation.status_form(a, b), operation.integer_model(a, b));
+        }
         const RealOrder order = real_compare(a, b);
         const RealOrder want = integer_real6::compare(a, b);
         if (order != want) {
@@ -160,17 +161,10 @@ TEST(RealValue, ChainsMatchStepByStepStores) {
         for (int step = 0; step < 16; ++step) {
             const Real6 operand = draw_pair(random).b;
             const RealValue b = real_load(operand);
-            RealValueResult next{};
-            RealResult want{};
-            switch (random() % 4) {
-            case 0: next = real_add_status(value, b), want = integer_real6::add(stored, operand); break;
-            case 1: next = real_sub_status(value, b), want = integer_real6::sub(stored, operand); break;
-            case 2: next = real_mul_status(value, b), want = integer_real6::mul(stored, operand); break;
-            default:
-                if (real_is_zero(operand)) continue;
-                next = real_div_status(value, b), want = integer_real6::div(stored, operand);
-                break;
-            }
+            const ArithmeticOperation& operation = arithmetic_operations[random() % std::size(arithmetic_operations)];
+            if (operation.divides && real_is_zero(operand)) continue;
+            const RealValueResult next = operation.working_status_form(value, b);
+            const RealResult want = operation.integer_model(stored, operand);
             if (next.overflow || want.overflow) {
                 ASSERT_EQ(next.overflow, want.overflow);
                 break;
