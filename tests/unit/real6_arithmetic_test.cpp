@@ -15,6 +15,7 @@
 #include <console_runtime/detail/wide_integer.h>
 #include <console_runtime/real6.h>
 #include "long_run.h"
+#include "pair_tally.h"
 #include "real6_hex.h"
 #include "real6_operations.h"
 #include "real6_reference.h"
@@ -265,40 +266,34 @@ std::uint64_t reference_case_count() {
     return 100000;
 }
 
-// Counts of the places that a draw of operands must reach for the
-// comparison to mean anything.
-struct Coverage {
-    std::uint64_t ties = 0;
-    std::uint64_t overflows = 0;
-    std::uint64_t underflows = 0;
-    std::uint64_t shortcuts = 0;
-    std::uint64_t exact_differences = 0;
+// The places that a draw of operands must reach for the comparison to
+// mean anything, named by their place in reached_goals.
+enum Reached : std::size_t {
+    reached_tie,
+    reached_overflow,
+    reached_underflow,
+    reached_shortcut,
+    reached_exact_difference
+};
+constexpr PathGoal reached_goals[] = {
+    {"ties", 100}, {"overflows", 100}, {"underflows", 100}, {"gaps of 41 or more", 1000}, {"exact differences", 100},
 };
 
 class ReferenceComparison {
 public:
     void expect_same(const char* what, Real6 a, Real6 b, RealResult got, RealResult want) {
         if (got.overflow == want.overflow && (got.overflow || same_bytes(got.value, want.value))) return;
-        report(what, a, b, describe(got), describe(want));
+        tally.report(what, a, b, describe_result(got), describe_result(want));
     }
 
     void expect_model(const char* what, Real6 a, Real6 b, RealResult got, const ReferenceResult& want) {
-        if (want.tie) ++coverage.ties;
-        if (want.overflow) ++coverage.overflows;
-        if (want.underflow) ++coverage.underflows;
+        if (want.tie) tally.reach(reached_tie);
+        if (want.overflow) tally.reach(reached_overflow);
+        if (want.underflow) tally.reach(reached_underflow);
         expect_same(what, a, b, got, {want.value, want.overflow});
     }
 
-    void report(const char* what, Real6 a, Real6 b, const std::string& got, const std::string& want) {
-        if (++mismatches > 20) return;
-        ADD_FAILURE() << what << " " << to_hex(a) << ", " << to_hex(b) << ": got " << got << ", want " << want;
-    }
-
-    Coverage coverage;
-    std::uint64_t mismatches = 0;
-
-private:
-    static std::string describe(RealResult r) { return r.overflow ? std::string(overflow) : to_hex(r.value); }
+    PairTally tally{reached_goals};
 };
 
 TEST(RealArithmetic, AgreesWithTheExactModel) {
@@ -323,37 +318,25 @@ TEST(RealArithmetic, AgreesWithTheExactModel) {
         const RealOrder order = real_compare(a, b);
         const RealOrder model_order = reference_compare(a, b);
         if (order != model_order) {
-            comparison.report("cmp", a, b, std::to_string(static_cast<int>(order)),
-                              std::to_string(static_cast<int>(model_order)));
+            comparison.tally.report("cmp", a, b, std::to_string(static_cast<int>(order)),
+                                    std::to_string(static_cast<int>(model_order)));
         }
 
         // Unlike signs with no bits cut from the aligned operand: then the
         // steps give the exactly rounded difference.
         if (!real_is_zero(a) && !real_is_zero(b) && real_is_negative(a) != real_is_negative(b)) {
             if (difference_drops_bits(a, b)) {
-                if (a.bytes[0] - b.bytes[0] >= 41 || b.bytes[0] - a.bytes[0] >= 41) ++comparison.coverage.shortcuts;
+                if (a.bytes[0] - b.bytes[0] >= 41 || b.bytes[0] - a.bytes[0] >= 41)
+                    comparison.tally.reach(reached_shortcut);
             } else {
-                ++comparison.coverage.exact_differences;
+                comparison.tally.reach(reached_exact_difference);
                 const ReferenceResult exact = round_difference(exact_value(a) + exact_value(b));
                 comparison.expect_same("add, exactly rounded", a, b, sum, {exact.value, exact.overflow});
             }
         }
     }
-    EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " operand pairs";
-
-    const Coverage& seen = comparison.coverage;
-    std::printf(
-        "%llu pairs: %llu ties, %llu overflows, %llu underflows, %llu gaps of 41 or more, %llu exact differences\n",
-        static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.ties),
-        static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
-        static_cast<unsigned long long>(seen.shortcuts), static_cast<unsigned long long>(seen.exact_differences));
-    if (count >= 10000) {
-        EXPECT_GT(seen.ties, count / 100);
-        EXPECT_GT(seen.overflows, count / 100);
-        EXPECT_GT(seen.underflows, count / 100);
-        EXPECT_GT(seen.shortcuts, count / 1000);
-        EXPECT_GT(seen.exact_differences, count / 100);
-    }
+    EXPECT_EQ(comparison.tally.mismatches, 0u) << "of " << count << " operand pairs";
+    comparison.tally.expect_paths_reached(count, 10000);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <console_runtime/real6.h>
 #include "long_run.h"
+#include "pair_tally.h"
 #include "real6_hex.h"
 #include "real6_integer.h"
 #include "real6_operations.h"
@@ -35,9 +36,6 @@ std::uint64_t setting(const char* name, std::uint64_t fallback) {
 
 constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 39) - 1;
 
-// The bytes of the working form's result, or "overflow".
-std::string outcome(RealResult r) { return r.overflow ? std::string("overflow") : to_hex(r.value); }
-
 bool same(RealResult got, RealResult want) {
     if (got.overflow || want.overflow) return got.overflow == want.overflow;
     for (int i = 0; i < 6; ++i) {
@@ -47,14 +45,18 @@ bool same(RealResult got, RealResult want) {
 }
 
 // The paths of the arithmetic that the draws must reach, counted so that a
-// test can show that they do.
-struct Reached {
-    std::uint64_t stray_zeros = 0;
-    std::uint64_t gaps_36_to_45 = 0;
-    std::uint64_t cancelled_to_zero = 0;
-    std::uint64_t overflows = 0;
-    std::uint64_t underflows = 0;
-    std::uint64_t product_ties = 0;
+// test can show that they do, named by their place in reached_goals.
+enum Reached : std::size_t {
+    reached_stray_zero,
+    reached_gap_36_to_45,
+    reached_cancellation,
+    reached_overflow,
+    reached_underflow,
+    reached_product_tie,
+};
+constexpr PathGoal reached_goals[] = {
+    {"with a stray zero", 100}, {"gaps of 36 to 45", 100}, {"cancelled to zero", 1000},
+    {"overflows", 100},         {"underflows", 100},       {"products exactly halfway", 1000},
 };
 
 // The exact product lies halfway between two 40-bit values: its bits below
@@ -78,38 +80,32 @@ public:
         const RealOrder order = real_compare(a, b);
         const RealOrder want = integer_real6::compare(a, b);
         if (order != want) {
-            report("cmp", a, b, std::to_string(static_cast<int>(order)), std::to_string(static_cast<int>(want)));
+            tally.report("cmp", a, b, std::to_string(static_cast<int>(order)), std::to_string(static_cast<int>(want)));
         }
     }
 
-    std::uint64_t mismatches = 0;
-    Reached reached;
+    PairTally tally{reached_goals};
 
 private:
     void note(Real6 a, Real6 b) {
         const bool a_zero = real_is_zero(a);
         const bool b_zero = real_is_zero(b);
         if ((a_zero && to_hex(a) != to_hex(real_zero)) || (b_zero && to_hex(b) != to_hex(real_zero))) {
-            ++reached.stray_zeros;
+            tally.reach(reached_stray_zero);
         }
         if (a_zero || b_zero) return;
         const int gap = std::abs(a.bytes[0] - b.bytes[0]);
-        if (gap >= 36 && gap <= 45) ++reached.gaps_36_to_45;
+        if (gap >= 36 && gap <= 45) tally.reach(reached_gap_36_to_45);
         const RealResult sum = integer_real6::add(a, b);
-        if (!sum.overflow && real_is_zero(sum.value)) ++reached.cancelled_to_zero;
+        if (!sum.overflow && real_is_zero(sum.value)) tally.reach(reached_cancellation);
         const RealResult product = integer_real6::mul(a, b);
-        if (sum.overflow || product.overflow) ++reached.overflows;
-        if (!product.overflow && real_is_zero(product.value)) ++reached.underflows;
-        if (product_is_tie(a, b)) ++reached.product_ties;
+        if (sum.overflow || product.overflow) tally.reach(reached_overflow);
+        if (!product.overflow && real_is_zero(product.value)) tally.reach(reached_underflow);
+        if (product_is_tie(a, b)) tally.reach(reached_product_tie);
     }
 
     void expect(const char* what, Real6 a, Real6 b, RealResult got, RealResult want) {
-        if (!same(got, want)) report(what, a, b, outcome(got), outcome(want));
-    }
-
-    void report(const char* what, Real6 a, Real6 b, const std::string& got, const std::string& want) {
-        if (++mismatches > 20) return;
-        ADD_FAILURE() << what << " " << to_hex(a) << ", " << to_hex(b) << ": got " << got << ", want " << want;
+        if (!same(got, want)) tally.report(what, a, b, describe_result(got), describe_result(want));
     }
 };
 
@@ -185,23 +181,8 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnDrawnPairs) {
         const OperandPair pair = draw_pair(random);
         comparison.check(pair.a, pair.b);
     }
-    EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " pairs";
-    const Reached& seen = comparison.reached;
-    std::printf(
-        "%llu pairs: %llu with a stray zero, %llu gaps of 36 to 45, %llu cancelled to zero, %llu overflows, "
-        "%llu underflows, %llu products exactly halfway\n",
-        static_cast<unsigned long long>(count), static_cast<unsigned long long>(seen.stray_zeros),
-        static_cast<unsigned long long>(seen.gaps_36_to_45), static_cast<unsigned long long>(seen.cancelled_to_zero),
-        static_cast<unsigned long long>(seen.overflows), static_cast<unsigned long long>(seen.underflows),
-        static_cast<unsigned long long>(seen.product_ties));
-    if (count >= 1000000) {
-        EXPECT_GT(seen.stray_zeros, count / 100);
-        EXPECT_GT(seen.gaps_36_to_45, count / 100);
-        EXPECT_GT(seen.cancelled_to_zero, count / 1000);
-        EXPECT_GT(seen.overflows, count / 100);
-        EXPECT_GT(seen.underflows, count / 100);
-        EXPECT_GT(seen.product_ties, count / 1000);
-    }
+    EXPECT_EQ(comparison.tally.mismatches, 0u) << "of " << count << " pairs";
+    comparison.tally.expect_paths_reached(count, 1000000);
 }
 
 // Every exponent byte against every other (0 included, where the
@@ -228,7 +209,7 @@ TEST(RealValue, AgreesWithTheIntegerArithmeticOnTheExhaustiveGrid) {
             }
         }
     }
-    EXPECT_EQ(comparison.mismatches, 0u) << "of " << count << " pairs";
+    EXPECT_EQ(comparison.tally.mismatches, 0u) << "of " << count << " pairs";
     std::printf("%llu grid pairs compared\n", static_cast<unsigned long long>(count));
 }
 
