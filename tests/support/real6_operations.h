@@ -9,10 +9,9 @@
 #include <cstddef>
 
 #include <console_runtime/real6.h>
-#include "real6_integer.h"
 #include "real6_reference.h"
 
-enum class Operation { add, sub, mul, div };  // the order of arithmetic_operations
+enum class Operation { add, sub, mul, div };
 
 struct ArithmeticOperation {
     const char* name;
@@ -24,16 +23,10 @@ struct ArithmeticOperation {
     console_runtime::RealResult (*integer_model)(console_runtime::Real6, console_runtime::Real6);
 };
 
-inline constexpr ArithmeticOperation arithmetic_operations[] = {
-    {"add", false, console_runtime::real_add_status, console_runtime::real_add, console_runtime::real_add_status,
-     reference_add, integer_real6::add},
-    {"sub", false, console_runtime::real_sub_status, console_runtime::real_sub, console_runtime::real_sub_status,
-     reference_sub, integer_real6::sub},
-    {"mul", false, console_runtime::real_mul_status, console_runtime::real_mul, console_runtime::real_mul_status,
-     reference_mul, integer_real6::mul},
-    {"div", true, console_runtime::real_div_status, console_runtime::real_div, console_runtime::real_div_status,
-     reference_div, integer_real6::div},
-};
+// In add, sub, mul, div order. Defined in real6_operations.cpp, so that
+// the forms it points to are compiled in that one unit, not in each test
+// that includes this header whatever forms it calls.
+extern const ArithmeticOperation arithmetic_operations[4];
 
 inline const ArithmeticOperation& operation_of(Operation operation) {
     return arithmetic_operations[static_cast<std::size_t>(operation)];
