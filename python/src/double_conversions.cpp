@@ -98,9 +98,9 @@ auto with_number_type(const DoubleInput& input, Work work) {
 }
 
 // Converts the number at `at` and, unless it has a fault, writes it at
-// `target`.
+// `target`. Inlined into each loop, as the conversion itself is.
 template <typename Number, typename Bytes>
-Fault convert_number(const char* at, char* target, Bytes bytes) {
+[[gnu::always_inline]] inline Fault convert_number(const char* at, char* target, Bytes bytes) {
     Number number;
     std::memcpy(&number, at, sizeof number);
     double converted = 0;
@@ -147,6 +147,22 @@ FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, const 
     });
 }
 
+// The loop of to_double. A function of its own, so that the compiler
+// gives it its registers without the Python calls around it.
+[[gnu::noinline]] void write_doubles(const SixByteView& view, const Strides& result_strides, const char* in,
+                                     char* out) {
+    const std::array<const Strides*, 2> strides{&view.strides, &result_strides};
+    // The loops take copies: a store through a char pointer could change
+    // anything they refer to, and every value would reload it.
+    with_bytes(view.byte_step, [&](auto bytes) {
+        return walk(view.layout, strides, [=](const std::array<Size, 2>& at, Size) {
+            const double number = console_runtime::real_to_double(load_value(in + at[0], bytes));
+            std::memcpy(out + at[1], &number, sizeof number);
+            return true;
+        });
+    });
+}
+
 [[noreturn]] void raise_fault(const DoubleInput& input, const FirstFault& first) {
     switch (first.fault) {
     case Fault::overflow:
@@ -170,18 +186,9 @@ py::array to_double(const py::object& values) {
     const Strides result_strides = strides_of(result);
     const char* const in = read_base(view.array);
     char* const out = write_base(result);
-    const std::array<const Strides*, 2> strides{&view.strides, &result_strides};
     {
         py::gil_scoped_release unlocked;
-        // The loops take copies: a store through a char pointer could
-        // change anything they refer to, and every value would reload it.
-        with_bytes(view.byte_step, [&](auto bytes) {
-            return walk(view.layout, strides, [=](const std::array<Size, 2>& at, Size) {
-                const double number = console_runtime::real_to_double(load_value(in + at[0], bytes));
-                std::memcpy(out + at[1], &number, sizeof number);
-                return true;
-            });
-        });
+        write_doubles(view, result_strides, in, out);
     }
     return result;
 }
