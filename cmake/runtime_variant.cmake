@@ -38,9 +38,9 @@
 # the folder, and may check that the toolchain has what they need.
 get_filename_component(runtime_source_root ${CMAKE_CURRENT_LIST_DIR}/../runtime ABSOLUTE)
 
-# runtime_folder_sources(FOLDER OUT): the sources of runtime/FOLDER, as
+# runtime_sources_of(FOLDER OUT): the sources of runtime/FOLDER, as
 # absolute paths, in OUT.
-function(runtime_folder_sources folder out)
+function(runtime_sources_of folder out)
     set(list_file ${runtime_source_root}/${folder}/sources.cmake)
     if(NOT EXISTS ${list_file})
         message(FATAL_ERROR "runtime/${folder} has no sources.cmake")
@@ -80,7 +80,7 @@ function(runtime_variant name)
             # A folder above may have no sources of its own; the platform's
             # own folder must.
             if(EXISTS ${runtime_source_root}/${folder}/sources.cmake OR folder STREQUAL "platform/${variant_PLATFORM}")
-                runtime_folder_sources(${folder} sources)
+                runtime_sources_of(${folder} sources)
                 list(APPEND platform_sources ${sources})
             endif()
         endforeach()
@@ -103,13 +103,13 @@ function(runtime_variant name)
         set(core ${variant_CORE_FROM}_core)
     else()
         set(core ${name}_core)
-        runtime_folder_sources(core core_sources)
+        runtime_sources_of(core core_sources)
         add_library(${core} OBJECT ${exclude} ${core_sources})
         list(PREPEND parts ${core})
     endif()
     foreach(part IN LISTS parts)
-        # The platform interface and the core's own headers are included by
-        # their path below runtime/ ("platform/platform.h").
+        # A header of another folder of the run time is included by its
+        # path below runtime/ ("platform/platform.h").
         target_include_directories(${part} PUBLIC ${public_headers} PRIVATE ${runtime_source_root})
         target_link_libraries(${part} PRIVATE project_warnings no_exceptions_no_rtti ${variant_FLAGS})
         # The headers need C++17 (std::is_trivially_copyable_v in frame.h).
