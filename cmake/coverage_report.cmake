@@ -28,9 +28,10 @@ endforeach()
 # The freestanding layer, its system call header included, runs in no
 # coverage build (libgcov stands on the C library), and the Windows layer
 # is not compiled on Linux.
-set(excludes --exclude "${SOURCE_DIR}/runtime/freestanding_linux.cpp" --exclude "${SOURCE_DIR}/runtime/freestanding_x86_64.cpp"
-             --exclude "${SOURCE_DIR}/runtime/freestanding_x86_64.h" --exclude "${SOURCE_DIR}/runtime/freestanding_aarch64.cpp"
-             --exclude "${SOURCE_DIR}/runtime/platform_win32.cpp")
+set(freestanding "${SOURCE_DIR}/runtime/platform/linux/freestanding")
+set(excludes --exclude "${freestanding}/freestanding_linux.cpp" --exclude "${freestanding}/freestanding_x86_64.cpp"
+             --exclude "${freestanding}/freestanding_x86_64.h" --exclude "${freestanding}/freestanding_aarch64.cpp"
+             --exclude "${SOURCE_DIR}/runtime/platform/win32/platform_win32.cpp")
 # The Real6 operations (real6.h and detail/) are inline, and gcc counts
 # their branches once for every call in a unit. They are counted in every
 # unit but pairvalue's routine. There some thirty calls on the program's own

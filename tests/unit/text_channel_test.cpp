@@ -138,7 +138,7 @@ TEST(Channel, ReopeningAnOpenOutputWritesItOutFirst) {
 // Opening a standard stream stores the transfers for its kind.
 TEST(OpenStandard, ChoosesTheTransfersForTheKindOfStream) {
     EXPECT_EQ(scripted_input({}, false).transfer_op, &read_block);
-    EXPECT_EQ(scripted_input({}, true).transfer_op, &read_console_block);
+    EXPECT_EQ(scripted_input({}, true).transfer_op, &read_lf_terminal_block);
     const TextChannel& file = scripted_output(false);
     EXPECT_EQ(file.transfer_op, &write_file_block);
     EXPECT_EQ(file.flush_op, nullptr);
@@ -169,7 +169,7 @@ TEST(ReadBlock, FillsTheWholeBufferWithTheBytesAsTheyCame) {
 // A terminal hands over one line a read; one that ends it with LF alone
 // gets the CR put in front of the LF, and a read asks for one byte less
 // than the buffer so that the CR LF still fits.
-TEST(ReadConsoleBlock, AddsTheCrOfALineEndOfLfAlone) {
+TEST(ReadLfTerminalBlock, AddsTheCrOfALineEndOfLfAlone) {
     struct ConsoleCase {
         std::string typed;
         std::string buffered;
@@ -187,17 +187,17 @@ TEST(ReadConsoleBlock, AddsTheCrOfALineEndOfLfAlone) {
         SCOPED_TRACE(testing::PrintToString(c.typed));
         TextChannel& channel = scripted_input({c.typed}, true);
         channel.position = 3;
-        EXPECT_EQ(read_console_block(channel), 0);
+        EXPECT_EQ(read_lf_terminal_block(channel), 0);
         EXPECT_EQ(buffered(channel), c.buffered);
         EXPECT_EQ(channel.position, 0);
     }
     TextChannel& channel = scripted_input({}, true);
     platform_script.read_error = 5;
-    EXPECT_EQ(read_console_block(channel), 5);
+    EXPECT_EQ(read_lf_terminal_block(channel), 5);
     EXPECT_EQ(channel.buffer_end, 0);
 }
 
-TEST(ReadConsoleBlock, ThroughTheChannelALineEndsAtItsLf) {
+TEST(ReadLfTerminalBlock, ThroughTheChannelALineEndsAtItsLf) {
     TextChannel& channel = scripted_input({"12\n34\n"}, true);
     EXPECT_EQ(scan_token(channel, 32).length, 2);
     EXPECT_EQ(left_for_next_read(channel), "\r\n34\n");

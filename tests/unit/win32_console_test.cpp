@@ -1,6 +1,7 @@
 // The Windows console as the programs meet it, on every host: the Win32
-// layer's rule for a read (runtime/win32_console.h) over the scripted
-// platform, with the channels and both programs' own main routines on top.
+// layer's rule for a read (runtime/platform/win32/win32_console.h) over
+// the scripted platform, with the channels and both programs' own main
+// routines on top.
 // Each scripted chunk is what one ReadFile of the console delivered.
 
 #include <gtest/gtest.h>
@@ -13,10 +14,10 @@
 #include <console_runtime/text_channel.h>
 
 #include "pairvalue.h"
+#include "platform/win32/win32_console.h"
 #include "scripted_channel.h"
 #include "scripted_platform.h"
 #include "twothirds.h"
-#include "win32_console.h"
 
 using namespace console_runtime;
 

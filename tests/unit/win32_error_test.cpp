@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "win32_error.h"
+#include "platform/win32/win32_error.h"
 
 using namespace console_runtime;
 

@@ -1,8 +1,8 @@
-// The run time's only window on the operating system. Each system has one
-// implementation file (platform_linux.cpp, platform_win32.cpp); on Linux it
-// stands on the few system calls of platform_calls.h. No other file of the
-// run time or of the programs includes a system header or makes a system
-// call.
+// The run time's only window on the operating system. Each host has a
+// folder beside this header that implements it (linux/, win32/); on Linux
+// the layer stands on the few system calls of linux/platform_calls.h. No
+// file outside these folders includes a system header or makes a system
+// call (tests/no_platform_include.cmake).
 #pragma once
 
 #include <cstdint>

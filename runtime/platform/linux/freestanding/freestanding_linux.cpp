@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform_calls.h"
+#include "platform/linux/platform_calls.h"
 
 #if defined(__x86_64__)
 #include "freestanding_x86_64.h"

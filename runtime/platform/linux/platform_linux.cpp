@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "platform_calls.h"
 
 // Provided by the GNU linkers: the first byte of the program image.

@@ -2,7 +2,7 @@
 
 #include <console_runtime/raw_stream.h>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace console_runtime {
 

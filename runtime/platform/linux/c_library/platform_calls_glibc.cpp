@@ -14,7 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform_calls.h"
+#include "platform/linux/platform_calls.h"
 
 // Provided by the C library: the stack pointer the process started with.
 extern "C" void* __libc_stack_end;

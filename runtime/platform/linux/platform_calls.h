@@ -1,9 +1,9 @@
 // The Linux system calls that platform_linux.cpp makes, and nothing more.
-// Two files provide them: platform_calls_glibc.cpp through the C library's
-// wrappers, for every build that links a C library (tests, tools,
-// sanitizers, fuzzing), and freestanding_linux.cpp with the run time's
-// own system calls, for programs that link no C library at all. The
-// platform logic above them is the same in both.
+// Two folders provide them: c_library/ through the C library's wrappers,
+// for every build that links a C library (tests, tools, sanitizers,
+// fuzzing), and freestanding/ with the run time's own system calls, for
+// programs that link no C library at all. The platform logic above them
+// is the same in both.
 //
 // Every call answers as the kernel does: a result of 0 or more, or minus
 // the system's error number. Records and constants are the kernel's own;

@@ -1,7 +1,7 @@
 // The Win32 platform layer: the one file of the Windows build that includes
 // system headers, makes system calls or looks at GetLastError.
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "win32_console.h"
 #include "win32_error.h"
 

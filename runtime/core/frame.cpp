@@ -7,7 +7,7 @@
 
 #include <console_runtime/errors.h>
 #include <console_runtime/text_channel.h>
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace console_runtime {
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace console_runtime {
 
@@ -20,6 +20,11 @@ constexpr std::uint8_t carriage_return = 0x0D;
 constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t blank = 0x20;
 
+// Handles 0 to 4 are the standard streams a process may start with
+// (input, output, error, and the auxiliary and printer devices where a
+// system has them). Those are the system's and stay open; only a handle
+// above them is one a channel can own and close. The standard channels
+// are bound to 0 and 1, so today no close reaches the system.
 constexpr std::uint16_t last_standard_handle = 4;
 
 void store_failure(std::uint16_t result) {
@@ -97,6 +102,15 @@ TransferResult write_waiting(TextChannel& channel, std::uint16_t& offered) {
     return platform_write(channel.handle, channel.buffer, offered);
 }
 
+// One system read of at most `capacity` bytes into the channel's buffer,
+// which holds what it delivered afterwards: nothing when it failed.
+std::uint16_t refill(TextChannel& channel, std::uint16_t capacity) {
+    const TransferResult result = platform_read(channel.handle, channel.buffer, capacity);
+    channel.position = 0;
+    channel.buffer_end = result.error == 0 ? result.count : 0;
+    return result.error;
+}
+
 // At a terminal an empty read is the user's end-of-input key, not the end
 // of a file: it ends the input for good, exactly as eof_mark does. The mark
 // goes into the buffer, where every later scan stops without asking the
@@ -150,9 +164,9 @@ std::uint16_t open_standard(TextChannel& channel) {
         channel.handle = standard_input_handle;
         // A terminal that ends typed lines with LF alone gets its CR added.
         if (platform_is_lf_terminal(standard_input_handle)) {
-            channel.transfer_op = read_console_block;
+            channel.transfer_op = read_lf_terminal_block;
         } else if (platform_is_terminal(standard_input_handle)) {
-            channel.transfer_op = read_crlf_console_block;
+            channel.transfer_op = read_crlf_terminal_block;
         } else {
             channel.transfer_op = read_block;
         }
@@ -171,42 +185,27 @@ std::uint16_t open_standard(TextChannel& channel) {
     return 0;
 }
 
-std::uint16_t read_block(TextChannel& channel) {
-    const TransferResult result = platform_read(channel.handle, channel.buffer, channel.buffer_size);
-    channel.position = 0;
-    channel.buffer_end = result.error == 0 ? result.count : 0;
-    return result.error;
-}
+std::uint16_t read_block(TextChannel& channel) { return refill(channel, channel.buffer_size); }
 
-std::uint16_t read_console_block(TextChannel& channel) {
+std::uint16_t read_lf_terminal_block(TextChannel& channel) {
     // One byte short of the buffer, so that a line end of CR LF still fits.
-    const std::uint16_t capacity = static_cast<std::uint16_t>(channel.buffer_size - 1);
-    const TransferResult result = platform_read(channel.handle, channel.buffer, capacity);
-    channel.position = 0;
-    if (result.error != 0) {
-        channel.buffer_end = 0;
-        return result.error;
-    }
-    std::uint16_t count = result.count;
+    const std::uint16_t error = refill(channel, static_cast<std::uint16_t>(channel.buffer_size - 1));
+    if (error != 0) return error;
+    const std::uint16_t count = channel.buffer_end;
     if (count == 0) {
         end_typed_input(channel);
-        return 0;
-    }
-    if (channel.buffer[count - 1] == line_feed) {
+    } else if (channel.buffer[count - 1] == line_feed) {
         channel.buffer[count - 1] = carriage_return;
         channel.buffer[count] = line_feed;
-        ++count;
+        channel.buffer_end = static_cast<std::uint16_t>(count + 1);
     }
-    channel.buffer_end = count;
     return 0;
 }
 
-std::uint16_t read_crlf_console_block(TextChannel& channel) {
-    const TransferResult result = platform_read(channel.handle, channel.buffer, channel.buffer_size);
-    channel.position = 0;
-    channel.buffer_end = result.error == 0 ? result.count : 0;
-    if (result.error == 0 && result.count == 0) end_typed_input(channel);
-    return result.error;
+std::uint16_t read_crlf_terminal_block(TextChannel& channel) {
+    const std::uint16_t error = read_block(channel);
+    if (error == 0 && channel.buffer_end == 0) end_typed_input(channel);
+    return error;
 }
 
 std::uint16_t write_device_block(TextChannel& channel) {
