@@ -10,5 +10,6 @@ set(runtime_folder_sources
     integer_arithmetic.cpp
     raw_stream.cpp
     real6.cpp
+    real6_double_arrays.cpp
     decimal_scaling.cpp
     real_text.cpp)
