@@ -2,7 +2,8 @@
 // as one line. The input passes through one buffer; the values in it are
 // written, the bytes before the next value are dropped, and the rest moves
 // to the front before the next read, so a gap of any length between values
-// costs no memory.
+// costs no memory. The values in the buffer go a batch at a time: as
+// doubles, the batch is converted in one call first.
 
 #include <charconv>
 #include <cstring>
@@ -27,13 +28,18 @@ constexpr std::size_t input_capacity = std::size_t{1} << 16;
 // and the LF.
 constexpr std::size_t longest_value_line = real_text_capacity + 1;
 
+// The most values of one batch.
+constexpr std::size_t batch_capacity = 256;
+
 struct DecodeInput {
     std::uint8_t bytes[input_capacity];
+    double doubles[batch_capacity];  // the batch's values, for ValueText::shortest_double
 };
 
 DecodeInput input;
 
-std::size_t write_value(std::uint8_t* line, Real6 x, const DecodeOptions& options) {
+// `number` is x as a double, for ValueText::shortest_double.
+std::size_t write_value(std::uint8_t* line, Real6 x, double number, const DecodeOptions& options) {
     std::size_t length = 0;
     switch (options.form) {
     case ValueText::text: {
@@ -44,8 +50,7 @@ std::size_t write_value(std::uint8_t* line, Real6 x, const DecodeOptions& option
     }
     case ValueText::shortest_double: {
         char* const start = reinterpret_cast<char*>(line);
-        const std::to_chars_result written =
-            std::to_chars(start, start + real_text_capacity, console_runtime::real_to_double(x));
+        const std::to_chars_result written = std::to_chars(start, start + real_text_capacity, number);
         length = static_cast<std::size_t>(written.ptr - start);
         break;
     }
@@ -67,14 +72,25 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
     std::uint64_t next = options.offset;
 
     while (outcome.values < options.count && !writer.failed) {
-        // Every value that lies whole in the buffer.
+        // Every value that lies whole in the buffer, a batch at a time.
         while (outcome.values < options.count && next - start + value_bytes <= held) {
-            Real6 x{};
-            std::memcpy(x.bytes, input.bytes + (next - start), value_bytes);
-            std::uint8_t* const line = room_for(writer, longest_value_line);
-            writer.length += write_value(line, x, options);
-            ++outcome.values;
-            next += options.stride;
+            const std::uint8_t* const first = input.bytes + (next - start);
+            std::uint64_t batch = (held - (next - start) - value_bytes) / options.stride + 1;
+            if (batch > options.count - outcome.values) batch = options.count - outcome.values;
+            if (batch > batch_capacity) batch = batch_capacity;
+            // (A stride beyond the buffer leaves a batch of one value.)
+            const auto stride = static_cast<std::ptrdiff_t>(batch > 1 ? options.stride : value_bytes);
+            if (options.form == ValueText::shortest_double) {
+                reals_to_doubles(first, stride, input.doubles, sizeof(double), static_cast<std::size_t>(batch));
+            }
+            for (std::size_t i = 0; i < batch; ++i) {
+                Real6 x{};
+                std::memcpy(x.bytes, first + static_cast<std::ptrdiff_t>(i) * stride, value_bytes);
+                std::uint8_t* const line = room_for(writer, longest_value_line);
+                writer.length += write_value(line, x, input.doubles[i], options);
+            }
+            outcome.values += batch;
+            next += batch * options.stride;
         }
         if (outcome.values == options.count || writer.failed) break;
 
