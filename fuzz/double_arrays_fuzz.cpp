@@ -3,8 +3,8 @@
 // one how many of the input's values the call takes; the rest are the
 // values, eight bytes a double and, for the other direction, six bytes a
 // Real6. The array form must write the same bytes, stop at the same first
-// fault with the same status, and write nothing at or after it, nor
-// outside its elements.
+// fault with the same status and the bytes of the refused double, and
+// write nothing at or after it, nor outside its elements.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +60,10 @@ void check_from_doubles(const std::uint8_t* data, std::size_t count, std::ptrdif
         if (status != DoubleStatus::converted) break;
         std::memcpy(expected.at(converted), one.value.bytes, sizeof one.value.bytes);
     }
+    const std::uint8_t none[8] = {};
+    const std::uint8_t* const refused = converted < count ? doubles.at(converted) : none;
+    FUZZ_CHECK(std::memcmp(got.refused, refused, sizeof got.refused) == 0,
+               "told of " + hex_of(got.refused, 8) + " for " + hex_of(refused, 8));
     FUZZ_CHECK(got.converted == converted && got.status == status,
                "stopped at " + std::to_string(got.converted) + " with status " +
                    std::to_string(static_cast<int>(got.status)) + ", one value a step at " +

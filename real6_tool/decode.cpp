@@ -75,14 +75,15 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
         // Every value that lies whole in the buffer, a batch at a time.
         while (outcome.values < options.count && next - start + value_bytes <= held) {
             const std::uint8_t* const first = input.bytes + (next - start);
-            std::uint64_t batch = (held - (next - start) - value_bytes) / options.stride + 1;
-            if (batch > options.count - outcome.values) batch = options.count - outcome.values;
-            if (batch > batch_capacity) batch = batch_capacity;
-            // (A stride beyond the buffer leaves a batch of one value.)
-            const auto stride = static_cast<std::ptrdiff_t>(batch > 1 ? options.stride : value_bytes);
-            if (options.form == ValueText::shortest_double) {
-                reals_to_doubles(first, stride, input.doubles, sizeof(double), static_cast<std::size_t>(batch));
+            std::size_t batch = 0;
+            for (std::uint64_t at = next - start;
+                 batch < batch_capacity && outcome.values + batch < options.count && at + value_bytes <= held;
+                 at += options.stride) {
+                ++batch;
+                if (options.stride > held) break;  // the next value lies beyond the buffer
             }
+            const auto stride = static_cast<std::ptrdiff_t>(batch > 1 ? options.stride : value_bytes);
+            if (options.form == ValueText::shortest_double) reals_to_doubles(first, stride, input.doubles, sizeof(double), batch);
             for (std::size_t i = 0; i < batch; ++i) {
                 Real6 x{};
                 std::memcpy(x.bytes, first + static_cast<std::ptrdiff_t>(i) * stride, value_bytes);

@@ -49,14 +49,23 @@ Element* element(Element* first, std::ptrdiff_t stride, std::size_t index) {
     return result.status;
 }
 
+// The value at `index` refused with `status`; `number` is its bytes as read.
+RealsFromDoubles refusal(std::size_t index, DoubleStatus status, const Byte* number) {
+    RealsFromDoubles refused{index, status, {}};
+    std::memcpy(refused.refused, number, sizeof refused.refused);
+    return refused;
+}
+
 RealsFromDoubles from_doubles_one_by_one(const Byte* doubles, std::ptrdiff_t double_stride, Byte* reals,
                                          std::ptrdiff_t real_stride, std::size_t first, std::size_t count) {
     for (std::size_t i = first; i < count; ++i) {
-        const DoubleStatus status =
-            convert_double(element(doubles, double_stride, i), element(reals, real_stride, i));
-        if (status != DoubleStatus::converted) return {i, status};
+        // A copy, so that the bytes told of are those converted.
+        Byte number[double_bytes];
+        std::memcpy(number, element(doubles, double_stride, i), sizeof number);
+        const DoubleStatus status = convert_double(number, element(reals, real_stride, i));
+        if (status != DoubleStatus::converted) return refusal(i, status, number);
     }
-    return {count, DoubleStatus::converted};
+    return {count, DoubleStatus::converted, {}};
 }
 
 void to_doubles_one_by_one(const Byte* reals, std::ptrdiff_t real_stride, Byte* doubles, std::ptrdiff_t double_stride,
@@ -243,7 +252,7 @@ VECTOR_LOOP RealsFromDoubles from_doubles_in_vectors(const Byte* doubles, std::p
             for (std::size_t k = 0; k < block; ++k) {
                 const DoubleStatus status =
                     convert_double(bits + k * double_bytes, element(reals, real_stride, i + k));
-                if (status != DoubleStatus::converted) return {i + k, status};
+                if (status != DoubleStatus::converted) return refusal(i + k, status, bits + k * double_bytes);
             }
             continue;
         }

@@ -268,16 +268,20 @@ constexpr ArrayLayout array_layouts[] = {
 };
 
 // What reals_from_doubles must do, by the conversion of one value: write
-// each value until the first that has no Real6.
+// each value until the first that has no Real6, and give its bytes.
 RealsFromDoubles reals_one_by_one(StridedBuffer& doubles, StridedBuffer& reals, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         double value = 0;
         std::memcpy(&value, doubles.at(i), sizeof value);
         const RealFromDouble result = real_from_double(value);
-        if (result.status != DoubleStatus::converted) return {i, result.status};
+        if (result.status != DoubleStatus::converted) {
+            RealsFromDoubles refused{i, result.status, {}};
+            std::memcpy(refused.refused, doubles.at(i), sizeof refused.refused);
+            return refused;
+        }
         std::memcpy(reals.at(i), result.value.bytes, sizeof result.value.bytes);
     }
-    return {count, DoubleStatus::converted};
+    return {count, DoubleStatus::converted, {}};
 }
 
 // Converts `values` in one layout both ways, the array form and one value
@@ -295,6 +299,9 @@ std::string from_doubles_difference(const std::vector<std::uint64_t>& values, co
         return "stopped at " + std::to_string(got.converted) + " with status " +
                std::to_string(static_cast<int>(got.status)) + ", not at " + std::to_string(wanted.converted) +
                " with status " + std::to_string(static_cast<int>(wanted.status));
+    }
+    if (std::memcmp(got.refused, wanted.refused, sizeof got.refused) != 0) {
+        return "told of " + hex_of(got.refused, 8) + ", not of " + hex_of(wanted.refused, 8);
     }
     if (ours.bytes != expected.bytes) {
         for (std::size_t i = 0; i < ours.bytes.size(); ++i) {
@@ -453,6 +460,9 @@ TEST(RealArrays, AgreeWithOneValueOnDrawnDoubles) {
             }
             ASSERT_EQ(at + got.converted, end) << "array " << array;
             ASSERT_EQ(got.status, status) << "array " << array << ", value " << end;
+            if (end < array_size) {
+                ASSERT_EQ(std::memcmp(got.refused, &doubles[end], 8), 0) << "array " << array << ", value " << end;
+            }
             counts[static_cast<int>(DoubleStatus::converted)] += end - at;
             if (end < array_size) ++counts[static_cast<int>(status)];
             at = end + 1;

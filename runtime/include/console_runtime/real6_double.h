@@ -83,11 +83,14 @@ static_assert(static_cast<int>(DoubleStatus::converted) == detail::double_conver
 
 // How far reals_from_doubles got: the count of values written, which is
 // also the index of the first value that has no Real6 (the count given
-// when every value had one), and that value's status (`converted` when
-// there is none).
+// when every value had one), that value's status (`converted` when there
+// is none) and its eight bytes as the conversion read them (zeros when
+// there is none), so that a caller whose array another thread may write
+// tells of the value that was refused, not of what lies there now.
 struct RealsFromDoubles {
     std::size_t converted;
     DoubleStatus status;
+    std::uint8_t refused[8];
 };
 
 // The Real6 nearest to each of `count` doubles, as real_from_double
