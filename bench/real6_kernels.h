@@ -200,8 +200,7 @@ template <Op op, typename... Peer>
 void add_entries(std::vector<Entry>& entries, PeerList<Peer...>) {
     add_implementation<Real6Implementation, op>(entries);
     entries.push_back({Kind::bytes, op, Real6Implementation::name, throughput_bytes<op>, table_size});
-    entries.push_back(
-        {Kind::bytes_latency, op, Real6Implementation::name, latency_bytes<op>, latency_operations(op)});
+    entries.push_back({Kind::bytes_latency, op, Real6Implementation::name, latency_bytes<op>, latency_operations(op)});
     (add_implementation<Peer, op>(entries), ...);
 }
 

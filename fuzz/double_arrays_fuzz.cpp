@@ -36,7 +36,8 @@ struct Strided {
     std::ptrdiff_t stride;
 
     Strided(std::size_t count, std::ptrdiff_t size, std::ptrdiff_t step) : stride(step) {
-        const std::ptrdiff_t reach = count == 0 ? 0 : static_cast<std::ptrdiff_t>(count - 1) * (step < 0 ? -step : step);
+        const std::ptrdiff_t reach =
+            count == 0 ? 0 : static_cast<std::ptrdiff_t>(count - 1) * (step < 0 ? -step : step);
         bytes.assign(static_cast<std::size_t>(reach + size + 2 * margin), filler);
         first = margin + (step < 0 ? reach : 0);
     }
@@ -66,11 +67,11 @@ void check_from_doubles(const std::uint8_t* data, std::size_t count, std::ptrdif
                "told of " + hex_of(got.refused, 8) + " for " + hex_of(refused, 8));
     FUZZ_CHECK(got.converted == converted && got.status == status,
                "stopped at " + std::to_string(got.converted) + " with status " +
-                   std::to_string(static_cast<int>(got.status)) + ", one value a step at " +
-                   std::to_string(converted) + " with " + std::to_string(static_cast<int>(status)));
-    FUZZ_CHECK(ours.bytes == expected.bytes, "the reals written differ: " +
-                                                 hex_of(ours.bytes.data(), ours.bytes.size(), " ") + " against " +
-                                                 hex_of(expected.bytes.data(), expected.bytes.size(), " "));
+                   std::to_string(static_cast<int>(got.status)) + ", one value a step at " + std::to_string(converted) +
+                   " with " + std::to_string(static_cast<int>(status)));
+    FUZZ_CHECK(ours.bytes == expected.bytes,
+               "the reals written differ: " + hex_of(ours.bytes.data(), ours.bytes.size(), " ") + " against " +
+                   hex_of(expected.bytes.data(), expected.bytes.size(), " "));
 }
 
 void check_to_doubles(const std::uint8_t* data, std::size_t count, std::ptrdiff_t real_stride,
@@ -86,9 +87,9 @@ void check_to_doubles(const std::uint8_t* data, std::size_t count, std::ptrdiff_
         const double value = real_to_double(x);
         std::memcpy(expected.at(i), &value, sizeof value);
     }
-    FUZZ_CHECK(ours.bytes == expected.bytes, "the doubles written differ: " +
-                                                 hex_of(ours.bytes.data(), ours.bytes.size(), " ") + " against " +
-                                                 hex_of(expected.bytes.data(), expected.bytes.size(), " "));
+    FUZZ_CHECK(ours.bytes == expected.bytes,
+               "the doubles written differ: " + hex_of(ours.bytes.data(), ours.bytes.size(), " ") + " against " +
+                   hex_of(expected.bytes.data(), expected.bytes.size(), " "));
 }
 
 }  // namespace

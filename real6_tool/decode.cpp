@@ -83,7 +83,8 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
                 if (options.stride > held) break;  // the next value lies beyond the buffer
             }
             const auto stride = static_cast<std::ptrdiff_t>(batch > 1 ? options.stride : value_bytes);
-            if (options.form == ValueText::shortest_double) reals_to_doubles(first, stride, input.doubles, sizeof(double), batch);
+            if (options.form == ValueText::shortest_double)
+                reals_to_doubles(first, stride, input.doubles, sizeof(double), batch);
             for (std::size_t i = 0; i < batch; ++i) {
                 Real6 x{};
                 std::memcpy(x.bytes, first + static_cast<std::ptrdiff_t>(i) * stride, value_bytes);

@@ -146,7 +146,8 @@ void convert_pending(DataOutcome& outcome, ByteWriter& writer) {
     outcome.values += converted.converted;
     if (converted.status != DoubleStatus::converted) {
         const std::size_t first = converted.converted;
-        set_line_fault(outcome, converted.status == DoubleStatus::overflow ? DataFault::overflow : DataFault::not_finite,
+        set_line_fault(outcome,
+                       converted.status == DoubleStatus::overflow ? DataFault::overflow : DataFault::not_finite,
                        input.bytes + pending.line[first], pending.length[first]);
     }
     pending.count = 0;

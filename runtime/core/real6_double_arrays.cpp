@@ -148,12 +148,13 @@ VECTOR_CODE Lanes load_words(const Byte* first, std::ptrdiff_t stride, std::size
         HalfBytes back;
         std::memcpy(&front, at, sizeof front);
         std::memcpy(&back, at + real_bytes * lanes - sizeof back, sizeof back);
-        const LaneBytes both = __builtin_shufflevector(front, back, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        const LaneBytes both =
+            __builtin_shufflevector(front, back, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
         const LaneBytes zero{};
-        return reinterpret_cast<Lanes>(__builtin_shufflevector(both, zero, 0, 1, 2, 3, 4, 5, 32, 32, 6, 7, 8, 9, 10,
-                                                               11, 32, 32, 20, 21, 22, 23, 24, 25, 32, 32, 26, 27, 28,
-                                                               29, 30, 31, 32, 32));
+        return reinterpret_cast<Lanes>(__builtin_shufflevector(both, zero, 0, 1, 2, 3, 4, 5, 32, 32, 6, 7, 8, 9, 10, 11,
+                                                               32, 32, 20, 21, 22, 23, 24, 25, 32, 32, 26, 27, 28, 29,
+                                                               30, 31, 32, 32));
     } else {
         Lanes words{};
         for (std::size_t k = 0; k < lanes; ++k) {
@@ -250,8 +251,7 @@ VECTOR_LOOP RealsFromDoubles from_doubles_in_vectors(const Byte* doubles, std::p
             std::memcpy(bits, &low, sizeof low);
             std::memcpy(bits + sizeof low, &high, sizeof high);
             for (std::size_t k = 0; k < block; ++k) {
-                const DoubleStatus status =
-                    convert_double(bits + k * double_bytes, element(reals, real_stride, i + k));
+                const DoubleStatus status = convert_double(bits + k * double_bytes, element(reals, real_stride, i + k));
                 if (status != DoubleStatus::converted) return refusal(i + k, status, bits + k * double_bytes);
             }
             continue;
@@ -344,11 +344,13 @@ RealsFromDoubles reals_from_doubles(const void* doubles, std::ptrdiff_t double_s
 #if CONSOLE_RUNTIME_VECTOR_LOOP
     if (count >= block && chosen_loop() == ArrayLoop::vector) {
         if (double_stride == double_bytes) {
-            return real_stride == real_bytes ? from_doubles_in_vectors<true, true>(in, double_stride, out, real_stride, count)
-                                             : from_doubles_in_vectors<true, false>(in, double_stride, out, real_stride, count);
+            return real_stride == real_bytes
+                       ? from_doubles_in_vectors<true, true>(in, double_stride, out, real_stride, count)
+                       : from_doubles_in_vectors<true, false>(in, double_stride, out, real_stride, count);
         }
-        return real_stride == real_bytes ? from_doubles_in_vectors<false, true>(in, double_stride, out, real_stride, count)
-                                         : from_doubles_in_vectors<false, false>(in, double_stride, out, real_stride, count);
+        return real_stride == real_bytes
+                   ? from_doubles_in_vectors<false, true>(in, double_stride, out, real_stride, count)
+                   : from_doubles_in_vectors<false, false>(in, double_stride, out, real_stride, count);
     }
 #endif
     return from_doubles_one_by_one(in, double_stride, out, real_stride, 0, count);
@@ -361,10 +363,12 @@ void reals_to_doubles(const void* reals, std::ptrdiff_t real_stride, void* doubl
 #if CONSOLE_RUNTIME_VECTOR_LOOP
     if (count >= block && chosen_loop() == ArrayLoop::vector) {
         if (real_stride == real_bytes) {
-            if (double_stride == double_bytes) return to_doubles_in_vectors<true, true>(in, real_stride, out, double_stride, count);
+            if (double_stride == double_bytes)
+                return to_doubles_in_vectors<true, true>(in, real_stride, out, double_stride, count);
             return to_doubles_in_vectors<true, false>(in, real_stride, out, double_stride, count);
         }
-        if (double_stride == double_bytes) return to_doubles_in_vectors<false, true>(in, real_stride, out, double_stride, count);
+        if (double_stride == double_bytes)
+            return to_doubles_in_vectors<false, true>(in, real_stride, out, double_stride, count);
         return to_doubles_in_vectors<false, false>(in, real_stride, out, double_stride, count);
     }
 #endif

@@ -240,8 +240,8 @@ struct StridedBuffer {
 
     StridedBuffer(std::size_t count, std::size_t size, std::ptrdiff_t step) : stride(step) {
         constexpr std::ptrdiff_t margin = 16;
-        const std::ptrdiff_t span =
-            (count == 0 ? 0 : static_cast<std::ptrdiff_t>(count - 1) * std::abs(step)) + static_cast<std::ptrdiff_t>(size);
+        const std::ptrdiff_t span = (count == 0 ? 0 : static_cast<std::ptrdiff_t>(count - 1) * std::abs(step)) +
+                                    static_cast<std::ptrdiff_t>(size);
         bytes.assign(static_cast<std::size_t>(span + 2 * margin), 0xA5);
         first = margin + (step < 0 ? static_cast<std::ptrdiff_t>(count - 1) * -step : 0);
     }
@@ -338,7 +338,8 @@ TEST(RealArrays, FromDoublesAgreeWithOneValueAtEveryPlace) {
         SCOPED_TRACE(layout.why);
         for (std::size_t count = 1; count <= 33; ++count) {
             std::vector<std::uint64_t> values(count);
-            for (std::size_t i = 0; i < count; ++i) values[i] = std::bit_cast<std::uint64_t>(1.5 + static_cast<double>(i));
+            for (std::size_t i = 0; i < count; ++i)
+                values[i] = std::bit_cast<std::uint64_t>(1.5 + static_cast<double>(i));
             ASSERT_EQ(from_doubles_difference(values, layout), "") << count << " plain values";
             for (std::size_t place = 0; place < count; ++place) {
                 for (const std::uint64_t edge : edges) {
@@ -389,7 +390,8 @@ TEST(RealArrays, ToDoublesAgreeWithOneValue) {
                 const double value = real_to_double(x);
                 std::memcpy(expected.at(i), &value, sizeof value);
             }
-            ASSERT_EQ(hex_of(ours.bytes.data(), ours.bytes.size()), hex_of(expected.bytes.data(), expected.bytes.size()))
+            ASSERT_EQ(hex_of(ours.bytes.data(), ours.bytes.size()),
+                      hex_of(expected.bytes.data(), expected.bytes.size()))
                 << count << " values";
         }
     }
@@ -447,8 +449,7 @@ TEST(RealArrays, AgreeWithOneValueOnDrawnDoubles) {
         std::fill(expected_reals.begin(), expected_reals.end(), 0xA5);
         std::size_t at = 0;
         while (at < array_size) {
-            const RealsFromDoubles got =
-                reals_from_doubles(&doubles[at], 8, &reals[at * 6], 6, array_size - at);
+            const RealsFromDoubles got = reals_from_doubles(&doubles[at], 8, &reals[at * 6], 6, array_size - at);
             std::size_t end = at;
             DoubleStatus status = DoubleStatus::converted;
             for (; end < array_size; ++end) {
