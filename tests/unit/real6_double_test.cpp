@@ -371,7 +371,7 @@ TEST(RealArrays, ToDoublesAgreeWithOneValue) {
         for (std::size_t count = 0; count <= 40; ++count) {
             StridedBuffer reals(count, 6, layout.real_stride);
             for (std::size_t i = 0; i < count; ++i) {
-                const std::size_t pick = random() % (std::size(to_double_cases) + 1);
+                const auto pick = static_cast<std::size_t>(random() % (std::size(to_double_cases) + 1));
                 Real6 x{};
                 if (pick < std::size(to_double_cases)) {
                     x = from_hex(to_double_cases[pick].bytes);
