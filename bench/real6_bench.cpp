@@ -51,21 +51,24 @@ void run_kernel(benchmark::State& state, Kernel kernel, std::size_t operations) 
 constexpr const char* soft_peers[] = {"float128", "cpp_bin_float", "compiler_rt"};
 constexpr const char* fastest_soft_peer = "fastest_soft_peer";
 
-// Real6's time over the baseline's in this run, 0 when either did not run.
-// Both kernels run the same number of operations a pass.
-double ratio_of(const MedianReporter& reporter, Kind kind, Op op, const char* baseline) {
-    if (std::strcmp(baseline, fastest_soft_peer) == 0) {
-        double largest = 0;
-        for (const char* peer : soft_peers) {
-            const double ratio = ratio_of(reporter, kind, op, peer);
-            if (ratio <= 0) return 0;
-            largest = ratio > largest ? ratio : largest;
-        }
-        return largest;
-    }
+// Real6's time over a peer's in this run, 0 when either did not run. Both
+// kernels run the same number of operations a pass.
+double peer_ratio(const MedianReporter& reporter, Kind kind, Op op, const char* peer) {
     const double real6 = reporter.median(name_of(kind, op, Real6Implementation::name));
-    const double theirs = reporter.median(name_of(baseline_kind(kind), op, baseline));
+    const double theirs = reporter.median(name_of(baseline_kind(kind), op, peer));
     return real6 > 0 && theirs > 0 ? real6 / theirs : 0;
+}
+
+// The same over a peer or over the fastest software peer.
+double ratio_of(const MedianReporter& reporter, Kind kind, Op op, const char* baseline) {
+    if (std::strcmp(baseline, fastest_soft_peer) != 0) return peer_ratio(reporter, kind, op, baseline);
+    double largest = 0;
+    for (const char* peer : soft_peers) {
+        const double ratio = peer_ratio(reporter, kind, op, peer);
+        if (ratio <= 0) return 0;
+        largest = ratio > largest ? ratio : largest;
+    }
+    return largest;
 }
 
 // The targets: the compare's against software judged on bigtable, whose
