@@ -120,9 +120,36 @@ struct FirstFault {
     Fault fault = Fault::none;
 };
 
+// Doubles into values of adjacent bytes: a row of the last axis at a
+// time, each in one call of the run time's array form, which takes eight
+// values a step where the processor has the vectors for it, and reports
+// the first fault it met.
+FirstFault convert_doubles(const DoubleInput& input, SixByteView& output, const FaultMask& mask) {
+    const char* const in = read_base(input.array);
+    char* const out = write_base(output.array);
+    const Size input_step = row_step(input.layout, input.strides);
+    const Size output_step = row_step(input.layout, output.strides);
+    FirstFault first;
+    FirstFault* const found = &first;
+    first.index = convert_rows(
+        input.layout, input.strides, output.strides, mask,
+        [in, out, input_step, output_step, found](Size from, Size to, Size count) {
+            const console_runtime::RealsFromDoubles converted = console_runtime::reals_from_doubles(
+                in + from, input_step, out + to, output_step, static_cast<std::size_t>(count));
+            if (converted.status == console_runtime::DoubleStatus::overflow) found->fault = Fault::overflow;
+            if (converted.status == console_runtime::DoubleStatus::not_finite) found->fault = Fault::not_finite;
+            return static_cast<Size>(converted.converted);
+        },
+        [out](Size to) { store_value(out + to, BytesAdjacent{}, console_runtime::real_zero); });
+    return first;
+}
+
 // The conversion loop for one input type, under the policy of `mask`.
 template <typename Number>
 FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, const FaultMask& mask) {
+    if constexpr (std::is_same_v<Number, double>) {
+        if (output.byte_step == 1) return convert_doubles(input, output, mask);
+    }
     const char* const in = read_base(input.array);
     char* const out = write_base(output.array);
     return with_bytes(output.byte_step, [&](auto bytes) {
@@ -148,10 +175,22 @@ FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, const 
 }
 
 // The loop of to_double. A function of its own, so that the compiler
-// gives it its registers without the Python calls around it.
+// gives it its registers without the Python calls around it. Values of
+// adjacent bytes go a row of the last axis at a time, each in one call of
+// the run time's array form.
 [[gnu::noinline]] void write_doubles(const SixByteView& view, const Strides& result_strides, const char* in,
                                      char* out) {
     const std::array<const Strides*, 2> strides{&view.strides, &result_strides};
+    if (view.byte_step == 1) {
+        const Size value_step = row_step(view.layout, view.strides);
+        const Size double_step = row_step(view.layout, result_strides);
+        walk_rows(view.layout, strides, [=](const std::array<Size, 2>& at, Size, Size count) {
+            console_runtime::reals_to_doubles(in + at[0], value_step, out + at[1], double_step,
+                                              static_cast<std::size_t>(count));
+            return count;
+        });
+        return;
+    }
     // The loops take copies: a store through a char pointer could change
     // anything they refer to, and every value would reload it.
     with_bytes(view.byte_step, [&](auto bytes) {

@@ -43,6 +43,12 @@ inline Size offset_of(const Layout& layout, const Strides& strides, Size flat) {
     return offset;
 }
 
+// An operand's byte step along the last axis, the step within a row (0
+// for a shape of no axes, whose one row is one element).
+inline Size row_step(const Layout& layout, const Strides& strides) {
+    return layout.axes > 0 ? strides.step[layout.axes - 1] : 0;
+}
+
 // Calls row(offsets, flat, count) for every row of the last axis in C
 // order: offsets holds each operand's byte offset of the row's first
 // element, flat that element's index in C order, and count the row's
