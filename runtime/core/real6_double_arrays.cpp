@@ -112,6 +112,12 @@ VECTOR_CODE std::uint64_t load_bits(const Byte* at) {
     return bits;
 }
 
+VECTOR_CODE std::uint64_t load_word(const Byte* at) {
+    Real6 value{};
+    std::memcpy(value.bytes, at, sizeof value.bytes);
+    return real_load(value).word;
+}
+
 template <bool adjacent>
 VECTOR_CODE Lanes load_doubles(const Byte* first, std::ptrdiff_t stride, std::size_t index) {
     Lanes bits;
@@ -156,13 +162,8 @@ VECTOR_CODE Lanes load_words(const Byte* first, std::ptrdiff_t stride, std::size
                                                                32, 32, 20, 21, 22, 23, 24, 25, 32, 32, 26, 27, 28, 29,
                                                                30, 31, 32, 32));
     } else {
-        Lanes words{};
-        for (std::size_t k = 0; k < lanes; ++k) {
-            Real6 value{};
-            std::memcpy(value.bytes, element(first, stride, index + k), sizeof value.bytes);
-            words[k] = real_load(value).word;
-        }
-        return words;
+        return Lanes{load_word(element(first, stride, index)), load_word(element(first, stride, index + 1)),
+                     load_word(element(first, stride, index + 2)), load_word(element(first, stride, index + 3))};
     }
 }
 
