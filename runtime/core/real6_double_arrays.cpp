@@ -235,6 +235,14 @@ VECTOR_CODE bool any_lane(SignedLanes mask) {
 #endif
 }
 
+// The vector loops take whole blocks and leave the rest to the loop of
+// one value a step, called by their caller: a function compiled for AVX2
+// clears the vector registers' upper halves (vzeroupper) on its way out,
+// but not before a jump into another function, and code of the SSE
+// encodings that runs while they are dirty, the caller's or numpy's, runs
+// slower (numpy's astype measured 1.4 times as long).
+// from_doubles_in_vectors gives the first refused value, or as `converted`
+// the count of values its blocks took.
 template <bool doubles_adjacent, bool reals_adjacent>
 VECTOR_LOOP RealsFromDoubles from_doubles_in_vectors(const Byte* doubles, std::ptrdiff_t double_stride, Byte* reals,
                                                      std::ptrdiff_t real_stride, std::size_t count) {
@@ -259,12 +267,12 @@ VECTOR_LOOP RealsFromDoubles from_doubles_in_vectors(const Byte* doubles, std::p
         }
         store_words<reals_adjacent>(low_words, high_words, reals, real_stride, i);
     }
-    return from_doubles_one_by_one(doubles, double_stride, reals, real_stride, i, count);
+    return {i, DoubleStatus::converted, {}};
 }
 
 template <bool reals_adjacent, bool doubles_adjacent>
-VECTOR_LOOP void to_doubles_in_vectors(const Byte* reals, std::ptrdiff_t real_stride, Byte* doubles,
-                                       std::ptrdiff_t double_stride, std::size_t count) {
+VECTOR_LOOP std::size_t to_doubles_in_vectors(const Byte* reals, std::ptrdiff_t real_stride, Byte* doubles,
+                                              std::ptrdiff_t double_stride, std::size_t count) {
     std::size_t i = 0;
     for (; i + block <= count; i += block) {
         const Lanes low = doubles_of_words(load_words<reals_adjacent>(reals, real_stride, i));
@@ -272,7 +280,7 @@ VECTOR_LOOP void to_doubles_in_vectors(const Byte* reals, std::ptrdiff_t real_st
         store_doubles<doubles_adjacent>(low, doubles, double_stride, i);
         store_doubles<doubles_adjacent>(high, doubles, double_stride, i + lanes);
     }
-    to_doubles_one_by_one(reals, real_stride, doubles, double_stride, i, count);
+    return i;
 }
 
 #endif
@@ -342,38 +350,40 @@ RealsFromDoubles reals_from_doubles(const void* doubles, std::ptrdiff_t double_s
                                     std::ptrdiff_t real_stride, std::size_t count) {
     const auto* in = static_cast<const Byte*>(doubles);
     auto* out = static_cast<Byte*>(reals);
+    std::size_t done = 0;
 #if CONSOLE_RUNTIME_VECTOR_LOOP
     if (count >= block && chosen_loop() == ArrayLoop::vector) {
-        if (double_stride == double_bytes) {
-            return real_stride == real_bytes
-                       ? from_doubles_in_vectors<true, true>(in, double_stride, out, real_stride, count)
-                       : from_doubles_in_vectors<true, false>(in, double_stride, out, real_stride, count);
-        }
-        return real_stride == real_bytes
-                   ? from_doubles_in_vectors<false, true>(in, double_stride, out, real_stride, count)
-                   : from_doubles_in_vectors<false, false>(in, double_stride, out, real_stride, count);
+        const bool doubles_adjacent = double_stride == double_bytes;
+        const bool reals_adjacent = real_stride == real_bytes;
+        const auto blocks = doubles_adjacent ? reals_adjacent ? from_doubles_in_vectors<true, true>
+                                                              : from_doubles_in_vectors<true, false>
+                            : reals_adjacent ? from_doubles_in_vectors<false, true>
+                                             : from_doubles_in_vectors<false, false>;
+        const RealsFromDoubles taken = blocks(in, double_stride, out, real_stride, count);
+        if (taken.status != DoubleStatus::converted) return taken;
+        done = taken.converted;
     }
 #endif
-    return from_doubles_one_by_one(in, double_stride, out, real_stride, 0, count);
+    return from_doubles_one_by_one(in, double_stride, out, real_stride, done, count);
 }
 
 void reals_to_doubles(const void* reals, std::ptrdiff_t real_stride, void* doubles, std::ptrdiff_t double_stride,
                       std::size_t count) {
     const auto* in = static_cast<const Byte*>(reals);
     auto* out = static_cast<Byte*>(doubles);
+    std::size_t done = 0;
 #if CONSOLE_RUNTIME_VECTOR_LOOP
     if (count >= block && chosen_loop() == ArrayLoop::vector) {
-        if (real_stride == real_bytes) {
-            if (double_stride == double_bytes)
-                return to_doubles_in_vectors<true, true>(in, real_stride, out, double_stride, count);
-            return to_doubles_in_vectors<true, false>(in, real_stride, out, double_stride, count);
-        }
-        if (double_stride == double_bytes)
-            return to_doubles_in_vectors<false, true>(in, real_stride, out, double_stride, count);
-        return to_doubles_in_vectors<false, false>(in, real_stride, out, double_stride, count);
+        const bool reals_adjacent = real_stride == real_bytes;
+        const bool doubles_adjacent = double_stride == double_bytes;
+        const auto blocks =
+            reals_adjacent ? doubles_adjacent ? to_doubles_in_vectors<true, true> : to_doubles_in_vectors<true, false>
+            : doubles_adjacent ? to_doubles_in_vectors<false, true>
+                               : to_doubles_in_vectors<false, false>;
+        done = blocks(in, real_stride, out, double_stride, count);
     }
 #endif
-    to_doubles_one_by_one(in, real_stride, out, double_stride, 0, count);
+    to_doubles_one_by_one(in, real_stride, out, double_stride, done, count);
 }
 
 }  // namespace console_runtime
