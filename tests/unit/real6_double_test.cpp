@@ -12,9 +12,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__) && !defined(_WIN32)
+#include <cpuid.h>
+#endif
 
 #include <console_runtime/real6.h>
 #include <console_runtime/real6_double.h>
@@ -409,6 +414,47 @@ TEST(RealArrays, TakeTheVectorLoopWhereTheProcessorHasIt) {
     const ArrayLoop expected = ArrayLoop::one_value;
 #endif
     EXPECT_EQ(array_loop(), expected);
+}
+
+#if defined(__x86_64__) && !defined(_WIN32)
+// Whether the upper halves of the vector registers are in use (XINUSE bit
+// 2, from XGETBV 1), or nothing where the processor cannot say.
+std::optional<bool> upper_halves_in_use() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) == 0 || (eax & 0x4) == 0) return std::nullopt;
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & 0x4) != 0;
+}
+#endif
+
+// Code compiled for the SSE encodings runs slower after AVX2 code that
+// leaves the vector registers' upper halves in use: the array forms clear
+// them on their way out, on every path.
+TEST(RealArrays, LeaveTheVectorRegistersUpperHalvesClean) {
+#if defined(__x86_64__) && !defined(_WIN32)
+    if (array_loop() != ArrayLoop::vector) GTEST_SKIP() << "the processor has no AVX2";
+    if (!upper_halves_in_use().has_value()) GTEST_SKIP() << "the processor does not tell which state is in use";
+    std::uint64_t doubles[20] = {};
+    std::uint8_t reals[20 * 6] = {};
+    for (std::size_t i = 0; i < 20; ++i) doubles[i] = std::bit_cast<std::uint64_t>(1.0 + static_cast<double>(i));
+    for (const std::size_t count : {std::size_t{16}, std::size_t{20}}) {
+        for (const std::ptrdiff_t stride : {std::ptrdiff_t{8}, std::ptrdiff_t{-8}}) {
+            const std::uint64_t* first = stride > 0 ? doubles : doubles + count - 1;
+            std::uint8_t* reals_first = stride > 0 ? reals : reals + (count - 1) * 6;
+            const std::ptrdiff_t real_stride = stride > 0 ? 6 : -6;
+            reals_from_doubles(first, stride, reals_first, real_stride, count);
+            EXPECT_FALSE(*upper_halves_in_use()) << "reals_from_doubles of " << count << ", stride " << stride;
+            reals_to_doubles(reals_first, real_stride, doubles, 8, count);
+            EXPECT_FALSE(*upper_halves_in_use()) << "reals_to_doubles of " << count << ", stride " << stride;
+        }
+    }
+    doubles[3] = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(reals_from_doubles(doubles, 8, reals, 6, 16).converted, 3U);
+    EXPECT_FALSE(*upper_halves_in_use()) << "reals_from_doubles stopped at a fault";
+#else
+    GTEST_SKIP() << "no AVX2 loop on this host";
+#endif
 }
 
 // 10^8 drawn doubles, in arrays of 4096: any bits; doubles of the Real6
