@@ -72,12 +72,14 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
     std::uint64_t next = options.offset;
 
     while (outcome.values < options.count && !writer.failed) {
-        // Every value that lies whole in the buffer, a batch at a time.
+        // Every value that lies whole in the buffer, a batch at a time
+        // where the batch is converted first, one at a time otherwise.
+        const std::size_t capacity = options.form == ValueText::shortest_double ? batch_capacity : 1;
         while (outcome.values < options.count && next - start + value_bytes <= held) {
             const std::uint8_t* const first = input.bytes + (next - start);
             std::size_t batch = 0;
             for (std::uint64_t at = next - start;
-                 batch < batch_capacity && outcome.values + batch < options.count && at + value_bytes <= held;
+                 batch < capacity && outcome.values + batch < options.count && at + value_bytes <= held;
                  at += options.stride) {
                 ++batch;
                 if (options.stride > held) break;  // the next value lies beyond the buffer

@@ -167,6 +167,15 @@ VECTOR_CODE Lanes load_words(const Byte* first, std::ptrdiff_t stride, std::size
     }
 }
 
+// Four words of values at least eight bytes apart, upwards, none the
+// array's last: each is read as eight bytes, its own six and two that lie
+// before the next value, in bits 48 to 63, which doubles_of_words does
+// not look at.
+VECTOR_CODE Lanes load_spaced_words(const Byte* first, std::ptrdiff_t stride, std::size_t index) {
+    return Lanes{load_bits(element(first, stride, index)), load_bits(element(first, stride, index + 1)),
+                 load_bits(element(first, stride, index + 2)), load_bits(element(first, stride, index + 3))};
+}
+
 // Each lane's six bytes moved down to follow those of the lane before it
 // in the same half of the vector: the first three 32-bit pieces of each
 // half hold its two values.
@@ -274,6 +283,18 @@ template <bool reals_adjacent, bool doubles_adjacent>
 VECTOR_LOOP std::size_t to_doubles_in_vectors(const Byte* reals, std::ptrdiff_t real_stride, Byte* doubles,
                                               std::ptrdiff_t double_stride, std::size_t count) {
     std::size_t i = 0;
+    // Values eight or more bytes apart upwards are read eight bytes each
+    // while the block's last is not the array's.
+    if constexpr (!reals_adjacent) {
+        if (real_stride >= double_bytes) {
+            for (; i + block < count; i += block) {
+                const Lanes low = doubles_of_words(load_spaced_words(reals, real_stride, i));
+                const Lanes high = doubles_of_words(load_spaced_words(reals, real_stride, i + lanes));
+                store_doubles<doubles_adjacent>(low, doubles, double_stride, i);
+                store_doubles<doubles_adjacent>(high, doubles, double_stride, i + lanes);
+            }
+        }
+    }
     for (; i + block <= count; i += block) {
         const Lanes low = doubles_of_words(load_words<reals_adjacent>(reals, real_stride, i));
         const Lanes high = doubles_of_words(load_words<reals_adjacent>(reals, real_stride, i + lanes));

@@ -79,7 +79,9 @@ static_assert(static_cast<int>(DoubleStatus::converted) == detail::double_conver
 // multiple of the element's size: doubles need no alignment, and six-byte
 // values may be a field of larger records. A double is read and written
 // as its eight bytes in the host's order, a Real6 as its six. The two
-// arrays of a call must not overlap.
+// arrays of a call must not overlap. A call touches no byte outside the
+// span from its first element to its last, and writes none between the
+// elements; it may read some there.
 
 // How far reals_from_doubles got: the count of values written, which is
 // also the index of the first value that has no Real6 (the count given
