@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime {
 
 // 32-bit signed division: quotient truncated toward zero, remainder with

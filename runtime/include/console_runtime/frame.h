@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime {
 
 // The place of the call that failed: code-area number and offset, counted
