@@ -309,8 +309,8 @@ def test_huge_inputs_are_read_without_a_copy(tmp_path):
 def test_the_stubs_and_the_help_cover_every_name():
     stubs = ast.parse((pathlib.Path(real6.__file__).parent / "__init__.pyi").read_text())
     stubbed = {node.name for node in stubs.body if isinstance(node, ast.FunctionDef)}
-    stubbed |= {node.target.id for node in stubs.body if isinstance(node, ast.AnnAssign) and node.target.id != "__all__"}
-    assert stubbed == set(real6.__all__)
+    stubbed |= {node.target.id for node in stubs.body if isinstance(node, ast.AnnAssign)}
+    assert stubbed == set(real6.__all__) | {"__all__", "__version__"}
     text = pydoc.render_doc(real6, renderer=pydoc.plaintext)
     for name in real6.__all__:
         function = getattr(real6, name)
