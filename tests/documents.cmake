@@ -58,11 +58,12 @@ function(run_transcript name transcript indent)
 endfunction()
 
 # The markdown documents, indented by 4 so that a transcript renders as
-# code: each copied as it stands.
-set(markdown_documents README.md docs/hosts.md docs/library.md docs/testing.md docs/performance.md)
-file(MAKE_DIRECTORY ${documents_dir}/docs ${documents_dir}/man)
+# code: each copied as it stands (tools/README.md's test is docs_tools_README).
+set(markdown_documents README.md docs/hosts.md docs/library.md docs/testing.md docs/performance.md tools/README.md)
+file(MAKE_DIRECTORY ${documents_dir}/docs ${documents_dir}/tools ${documents_dir}/man)
 foreach(document IN LISTS markdown_documents)
     string(REGEX REPLACE "^(docs/)?(.*)\\.md$" "\\2" stem "${document}")
+    string(REPLACE "/" "_" stem "${stem}")
     run_transcript(docs_${stem} ${documents_dir}/${document} 4
         ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${document} ${documents_dir}/${document})
 endforeach()
