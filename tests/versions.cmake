@@ -2,7 +2,8 @@
 # version VERSION, the one set in the top CMakeLists.txt: `real6 --version`
 # (REAL6) and `console-runtime-locate --version` (LOCATE) print their name
 # and it, and, where the Python module is built (PYTHON_PATH, the folder of
-# the package; empty otherwise), real6.__version__ under PYTHON is it.
+# the package; empty otherwise), real6.__version__ is it, under the Python
+# that the package names as the one it is built for (real6/_build.py).
 cmake_minimum_required(VERSION 3.25)
 if(NOT VERSION OR NOT REAL6 OR NOT LOCATE)
     message(FATAL_ERROR "versions.cmake needs VERSION, REAL6 and LOCATE")
@@ -22,6 +23,8 @@ endfunction()
 expect_output("real6 --version" "real6 ${VERSION}" ${EMULATOR} "${REAL6}" --version)
 expect_output("console-runtime-locate --version" "console-runtime-locate ${VERSION}" "${LOCATE}" --version)
 if(PYTHON_PATH)
+    file(STRINGS "${PYTHON_PATH}/real6/_build.py" interpreter REGEX "^interpreter = ")
+    string(REGEX REPLACE "^interpreter = \"(.*)\"$" "\\1" PYTHON "${interpreter}")
     expect_output("real6.__version__" "${VERSION}"
         ${CMAKE_COMMAND} -E env "PYTHONPATH=${PYTHON_PATH}" "${PYTHON}" -c "import real6\nprint(real6.__version__)")
 endif()
