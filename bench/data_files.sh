@@ -45,31 +45,38 @@ head -c 6000000 "$work/values.dat" > "$work/values-1m.dat"
 head -c 8000000 "$work/doubles.bin" > "$work/doubles-1m.bin"
 echo "$values values: $(stat -c %s "$work/values.dat") bytes of Real6, $(stat -c %s "$work/lines.txt") bytes of lines"
 
+# Runs FIRST_COMMAND on FIRST_INPUT, then SECOND_COMMAND on SECOND_INPUT,
+# both into OUTPUT, and sets first_s and second_s to their wall times.
+run_in_turn() {
+    local first_input=$1 first_command=$2 second_input=$3 second_command=$4 output=$5 start middle end
+    # shellcheck disable=SC2086
+    {
+        start=$EPOCHREALTIME
+        $first_command < "$first_input" > "$output"
+        middle=$EPOCHREALTIME
+        $second_command < "$second_input" > "$output"
+        end=$EPOCHREALTIME
+    }
+    first_s=$(awk -v a="$start" -v b="$middle" 'BEGIN { print b - a }')
+    second_s=$(awk -v a="$middle" -v b="$end" 'BEGIN { print b - a }')
+}
+
 # Wall times of a command and the baseline, run in turn, RUNS pairs, each
 # pair in the other order than the one before, so that drift of the
 # machine hits both alike: the median of the pairs' ratios, and the median
 # times.
 wall_ratio() {
     local input=$1 baseline_input=$2 output=$3 command=$4 baseline_command=$5
-    local ratios=() ours=() theirs=() start middle end
-    # shellcheck disable=SC2086
+    local ratios=() ours=() theirs=() first_s second_s
     for ((run = 0; run <= ${RUNS:-9}; ++run)); do
         if ((run % 2 == 0)); then
-            start=$EPOCHREALTIME
-            $command < "$input" > "$output"
-            middle=$EPOCHREALTIME
-            $baseline_command < "$baseline_input" > "$output"
-            end=$EPOCHREALTIME
-            ours+=("$(awk -v a="$start" -v b="$middle" 'BEGIN { print b - a }')")
-            theirs+=("$(awk -v a="$middle" -v b="$end" 'BEGIN { print b - a }')")
+            run_in_turn "$input" "$command" "$baseline_input" "$baseline_command" "$output"
+            ours+=("$first_s")
+            theirs+=("$second_s")
         else
-            start=$EPOCHREALTIME
-            $baseline_command < "$baseline_input" > "$output"
-            middle=$EPOCHREALTIME
-            $command < "$input" > "$output"
-            end=$EPOCHREALTIME
-            theirs+=("$(awk -v a="$start" -v b="$middle" 'BEGIN { print b - a }')")
-            ours+=("$(awk -v a="$middle" -v b="$end" 'BEGIN { print b - a }')")
+            run_in_turn "$baseline_input" "$baseline_command" "$input" "$command" "$output"
+            theirs+=("$first_s")
+            ours+=("$second_s")
         fi
         ((run == 0)) && { ours=(); theirs=(); continue; }  # the first pair warms the caches
         ratios+=("$(awk -v a="${ours[-1]}" -v b="${theirs[-1]}" 'BEGIN { print a / b }')")

@@ -29,7 +29,7 @@ add_compile_options(--coverage ${COVERAGE_OPTIMISATION})
 add_link_options(--coverage)
 # A run of the programs ends with the exit system call, which skips the C
 # library's exit; the run time writes the counts itself just before it
-# (runtime/platform_calls_glibc.cpp).
+# (runtime/platform/linux/c_library/platform_calls_glibc.cpp).
 add_compile_definitions(CONSOLE_RUNTIME_COVERAGE)
 # The steps before and after a CTest run, which tests/CMakeLists.txt adds
 # to the build's CTestCustom.cmake.

@@ -5,7 +5,7 @@
 #   cmake -DMODE=report -DBUILD_DIR=... -DSOURCE_DIR=... -DGCOVR=...
 #         -DLINE_TARGET=... -DBRANCH_TARGET=... -P coverage_report.cmake
 #       prints gcovr's table and summary for runtime/, twothirds/,
-#       pairvalue/ and real6/, and fails below either target
+#       pairvalue/ and real6_tool/, and fails below either target
 if(MODE STREQUAL "reset")
     file(GLOB_RECURSE counts "${BUILD_DIR}/*.gcda")
     if(counts)
@@ -20,7 +20,7 @@ endif()
 # to /proc), which gcovr would walk for ever.
 set(common --root "${SOURCE_DIR}" --object-directory "${BUILD_DIR}" --exclude-unreachable-branches --exclude-throw-branches
            "${BUILD_DIR}")
-set(folders runtime twothirds pairvalue real6)
+set(folders runtime twothirds pairvalue real6_tool)
 set(filters)
 foreach(folder ${folders})
     list(APPEND filters --filter "${SOURCE_DIR}/${folder}/")
@@ -28,9 +28,10 @@ endforeach()
 # The freestanding layer, its system call header included, runs in no
 # coverage build (libgcov stands on the C library), and the Windows layer
 # is not compiled on Linux.
-set(excludes --exclude "${SOURCE_DIR}/runtime/freestanding_linux.cpp" --exclude "${SOURCE_DIR}/runtime/freestanding_x86_64.cpp"
-             --exclude "${SOURCE_DIR}/runtime/freestanding_x86_64.h" --exclude "${SOURCE_DIR}/runtime/freestanding_aarch64.cpp"
-             --exclude "${SOURCE_DIR}/runtime/platform_win32.cpp")
+set(freestanding "${SOURCE_DIR}/runtime/platform/linux/freestanding")
+set(excludes --exclude "${freestanding}/freestanding_linux.cpp" --exclude "${freestanding}/freestanding_x86_64.cpp"
+             --exclude "${freestanding}/freestanding_x86_64.h" --exclude "${freestanding}/freestanding_aarch64.cpp"
+             --exclude "${SOURCE_DIR}/runtime/platform/win32/platform_win32.cpp")
 # The Real6 operations (real6.h and detail/) are inline, and gcc counts
 # their branches once for every call in a unit. They are counted in every
 # unit but pairvalue's routine. There some thirty calls on the program's own

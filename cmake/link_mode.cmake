@@ -2,9 +2,9 @@
 # links program_link_mode, which brings the run time with it. Freestanding
 # programs start from the run time's own entry point and make their own
 # system calls: no C library, no dynamic loader, no start-up but ours
-# (runtime/freestanding_*.cpp), over the run time's core and platform layer
-# compiled a second time for them (runtime/CMakeLists.txt), so that the
-# library that users link keeps the flags of the build. Where the run time
+# (runtime/platform/linux/freestanding/), over the run time's variant
+# freestanding_runtime, compiled for them (runtime/CMakeLists.txt), so that
+# the library that users link keeps the flags of the build. Where the run time
 # has no such layer, under the sanitizers or fuzzing (whose run times stand
 # on the C library), or with FREESTANDING_PROGRAMS=OFF, they link the
 # library that users link, on the C library; statically by default, since a
@@ -62,10 +62,11 @@ endif()
 add_library(program_link_mode INTERFACE)
 target_link_libraries(program_link_mode INTERFACE program_code)
 if(FREESTANDING_PROGRAMS)
+    # The objects, not the archive: the link keeps what a program uses of
+    # them section by section.
     target_sources(program_link_mode INTERFACE
         $<TARGET_OBJECTS:freestanding_runtime_core>
-        $<TARGET_OBJECTS:freestanding_runtime_platform>
-        $<TARGET_OBJECTS:platform_calls_freestanding>)
+        $<TARGET_OBJECTS:freestanding_runtime_platform>)
     target_link_libraries(program_link_mode INTERFACE freestanding_runtime_core)
     # Only the code a program calls, and the headers, code and constants in
     # one segment: every page the kernel maps in is a page of peak memory.

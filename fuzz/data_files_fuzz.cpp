@@ -51,26 +51,25 @@ StreamResult write_memory(void* target, const std::uint8_t* bytes, std::size_t c
     return {count, 0};
 }
 
+// What a command's work wrote, and how it ended.
+struct MemoryRun {
+    std::string output;
+    DataOutcome outcome;
+};
+
 ByteWriter writer;
 
-std::string run_decode(const DecodeOptions& options, const std::uint8_t* data, std::size_t size, std::size_t piece,
-                       DataOutcome& outcome) {
-    std::string output;
+// Runs `work` (decode_values or encode_values with its options) over the
+// input, which arrives in pieces of at most `piece` bytes; the output is
+// gathered in memory.
+template <typename Work>
+MemoryRun run_in_memory(const std::uint8_t* data, std::size_t size, std::size_t piece, Work work) {
+    MemoryRun run{};
     writer.write = write_memory;
-    writer.target = &output;
+    writer.target = &run.output;
     MemoryInput input{data, size, 0, piece};
-    outcome = decode_values(options, {read_memory, &input}, writer);
-    return output;
-}
-
-std::string run_encode(NumberText form, const std::uint8_t* data, std::size_t size, std::size_t piece,
-                       DataOutcome& outcome) {
-    std::string output;
-    writer.write = write_memory;
-    writer.target = &output;
-    MemoryInput input{data, size, 0, piece};
-    outcome = encode_values(form, {read_memory, &input}, writer);
-    return output;
+    run.outcome = work(ByteReader{read_memory, &input}, writer);
+    return run;
 }
 
 std::string line_of(Real6 x, const DecodeOptions& options) {
@@ -128,8 +127,9 @@ void check_decode(FieldReader& fields) {
     }
     const bool cut_short = values < options.count && at < size;
 
-    DataOutcome outcome{};
-    const std::string output = run_decode(options, data, size, piece, outcome);
+    const auto [output, outcome] = run_in_memory(data, size, piece, [&](ByteReader reader, ByteWriter& target) {
+        return decode_values(options, reader, target);
+    });
     const std::string where = outcome_text(outcome) + ", offset " + std::to_string(options.offset) + " stride " +
                               std::to_string(options.stride) + " of " + std::to_string(size) + " bytes";
     FUZZ_CHECK(output == expected, where + ": the lines differ");
@@ -139,9 +139,9 @@ void check_decode(FieldReader& fields) {
 
     // The shortest doubles read back as the same bytes.
     if (options.form != ValueText::shortest_double) return;
-    DataOutcome back{};
-    const std::string bytes = run_encode(NumberText::host_double, reinterpret_cast<const std::uint8_t*>(output.data()),
-                                         output.size(), piece, back);
+    const auto [bytes, back] = run_in_memory(
+        reinterpret_cast<const std::uint8_t*>(output.data()), output.size(), piece,
+        [](ByteReader reader, ByteWriter& target) { return encode_values(NumberText::host_double, reader, target); });
     FUZZ_CHECK(back.fault == DataFault::none && bytes == canonical_bytes, outcome_text(back) + " reading back");
 }
 
@@ -200,8 +200,9 @@ void check_encode(FieldReader& fields) {
         start = end + 1;
     }
 
-    DataOutcome outcome{};
-    const std::string output = run_encode(form, fields.rest(), fields.rest_size(), piece, outcome);
+    const auto [output, outcome] =
+        run_in_memory(fields.rest(), fields.rest_size(), piece,
+                      [&](ByteReader reader, ByteWriter& target) { return encode_values(form, reader, target); });
     const std::string where = outcome_text(outcome) + ", expected fault " + std::to_string(static_cast<int>(fault)) +
                               " at line " + std::to_string(line_number);
     FUZZ_CHECK(outcome.fault == fault, where);

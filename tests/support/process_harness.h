@@ -75,6 +75,11 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
 ProgramRun run_with_pipes(std::string_view program, std::string_view input,
                           const std::vector<std::string>& arguments = {});
 
+// How long a terminal test waits for what it expects, output or the
+// program's end: far beyond any run, under an emulator or a runner too, so
+// that only a hang reaches it and fails the test.
+constexpr int terminal_wait_ms = 10000;
+
 // A program at a pseudo-terminal in canonical mode with echo and output
 // post-processing off, so that what the program writes is read back
 // byte for byte. Enter is typed as CR, which the terminal turns into LF.

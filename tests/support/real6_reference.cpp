@@ -6,8 +6,6 @@ using namespace console_runtime;
 
 namespace {
 
-constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 39) - 1;
-
 mpz_class power_of_two(unsigned long exponent) {
     mpz_class power;
     mpz_ui_pow_ui(power.get_mpz_t(), 2, exponent);
@@ -20,14 +18,7 @@ mpq_class exact_power_of_two(long exponent) {
     return mpq_class(mpz_class(1), power_of_two(static_cast<unsigned long>(-exponent)));
 }
 
-std::uint32_t exponent_byte(Real6 x) { return x.bytes[0]; }
 bool sign_bit(Real6 x) { return (x.bytes[5] & 0x80) != 0; }
-
-std::uint64_t fraction_of(Real6 x) {
-    std::uint64_t fraction = x.bytes[5] & 0x7Fu;
-    for (int i = 4; i >= 1; --i) fraction = (fraction << 8) | x.bytes[i];
-    return fraction;
-}
 
 std::uint64_t to_uint64(const mpz_class& n) {
     std::uint64_t value = 0;
@@ -52,17 +43,6 @@ mpz_class to_mpz(std::uint64_t n) {
     mpz_class value;
     mpz_import(value.get_mpz_t(), 1, 1, sizeof n, 0, 0, &n);
     return value;
-}
-
-Real6 make_real(bool negative, std::uint32_t exponent, std::uint64_t fraction) {
-    Real6 x{};
-    x.bytes[0] = static_cast<std::uint8_t>(exponent);
-    for (int i = 1; i <= 5; ++i) {
-        x.bytes[i] = static_cast<std::uint8_t>(fraction & 0xFF);
-        fraction >>= 8;
-    }
-    if (negative) x.bytes[5] = static_cast<std::uint8_t>(x.bytes[5] | 0x80);
-    return x;
 }
 
 mpq_class exact_value(Real6 x) {
@@ -95,7 +75,7 @@ ReferenceResult round_to_real6(const mpq_class& exact) {
     const long exponent = power + 129;
     if (exponent <= 0) return {real_zero, false, tie, true};
     if (exponent >= 256) return {real_zero, true, tie, false};
-    const std::uint64_t fraction = to_uint64(significand) & fraction_mask;
+    const std::uint64_t fraction = to_uint64(significand) & real6_fraction_mask;
     return {make_real(negative, static_cast<std::uint32_t>(exponent), fraction), false, tie, false};
 }
 
@@ -161,8 +141,8 @@ bool draw_sign(std::mt19937_64& random) { return (random() & 1) != 0; }
 std::uint64_t draw_fraction(std::mt19937_64& random) {
     switch (random() % 7) {
     case 0: return 0;
-    case 1: return fraction_mask;
-    case 2: return fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 12));
+    case 1: return real6_fraction_mask;
+    case 2: return real6_fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 12));
     case 3: return draw_bits(random, static_cast<unsigned>(random() % 12));
     case 4: {
         const unsigned cleared = static_cast<unsigned>(random() % 40);
@@ -186,7 +166,7 @@ Real6 draw_value(std::mt19937_64& random) {
 // A significand with exactly `zeros` trailing zero bits (0 to 39).
 std::uint64_t fraction_with_trailing_zeros(std::mt19937_64& random, unsigned zeros) {
     if (zeros >= 39) return 0;  // the significand 2^39 alone
-    return ((draw_bits(random, 39) >> zeros) << zeros | std::uint64_t{1} << zeros) & fraction_mask;
+    return ((draw_bits(random, 39) >> zeros) << zeros | std::uint64_t{1} << zeros) & real6_fraction_mask;
 }
 
 std::uint32_t clamp_exponent(long exponent) {
@@ -210,12 +190,12 @@ OperandPair cancelling_pair(std::mt19937_64& random) {
         const std::uint64_t fraction = draw_fraction(random);
         const unsigned redrawn = static_cast<unsigned>(random() % 40);
         const std::uint64_t near = (fraction >> redrawn << redrawn) | draw_bits(random, redrawn);
-        return {make_real(negative, exponent, fraction), make_real(!negative, exponent, near & fraction_mask)};
+        return {make_real(negative, exponent, fraction), make_real(!negative, exponent, near & real6_fraction_mask)};
     }
     // Exponents one apart: just above a power of two against just below it.
-    return {
-        make_real(negative, exponent, draw_bits(random, static_cast<unsigned>(random() % 40))),
-        make_real(!negative, exponent - 1, fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 40)))};
+    return {make_real(negative, exponent, draw_bits(random, static_cast<unsigned>(random() % 40))),
+            make_real(!negative, exponent - 1,
+                      real6_fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 40)))};
 }
 
 // b's significand ends where a tie sits for the gap between them: one or
@@ -267,7 +247,7 @@ OperandPair sum_limit_pair(std::mt19937_64& random) {
     const bool negative = draw_sign(random);
     const std::uint32_t larger = draw_between(random, 250, 255);
     const std::uint32_t gap = random() % 2 == 0 ? draw_between(random, 0, 3) : draw_between(random, 38, 42);
-    return {make_real(negative, larger, fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 8))),
+    return {make_real(negative, larger, real6_fraction_mask - draw_bits(random, static_cast<unsigned>(random() % 8))),
             make_real(negative, larger - gap, draw_fraction(random))};
 }
 

@@ -19,6 +19,8 @@
 
 #include <console_runtime/real6.h>
 
+#include "real6_fields.h"  // make_real, as the operands are drawn
+
 struct ReferenceResult {
     console_runtime::Real6 value;
     bool overflow;
@@ -52,8 +54,6 @@ console_runtime::Real6 reference_from_integer(std::int32_t n);
 // Whether a + b, taken as a sum of unlike signs, cuts bits off the operand
 // with the smaller exponent (or leaves it out altogether).
 bool difference_drops_bits(console_runtime::Real6 a, console_runtime::Real6 b);
-
-console_runtime::Real6 make_real(bool negative, std::uint32_t exponent, std::uint64_t fraction);
 
 struct OperandPair {
     console_runtime::Real6 a;

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform.h"
-#include "win32_console.h"
+#include "platform/platform.h"
+#include "platform/win32/win32_console.h"
 
 namespace {
 

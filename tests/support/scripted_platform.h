@@ -25,12 +25,13 @@ struct PlatformScript {
     bool input_is_lf_terminal = false;  // a terminal whose reads end at each LF, a line end of LF alone
 
     // Standard input as a Windows console, its reads taken by the Win32
-    // layer's own rule (runtime/win32_console.h): each chunk is what one
-    // ReadFile delivered, a typed line with its CR LF, or nothing for
-    // Ctrl-Z then Enter at the start of a line. With break_at_read set, the
-    // break comes while that read (counted from 1) waits: the read comes
-    // back empty, or aborted when break_aborts_read, in place of the next
-    // chunk, and the break's handler runs within the wait for it.
+    // layer's own rule (runtime/platform/win32/win32_console.h): each chunk
+    // is what one ReadFile delivered, a typed line with its CR LF, or
+    // nothing for Ctrl-Z then Enter at the start of a line. With
+    // break_at_read set, the break comes while that read (counted from 1)
+    // waits: the read comes back empty, or aborted when break_aborts_read,
+    // in place of the next chunk, and the break's handler runs within the
+    // wait for it.
     bool input_is_windows_console = false;
     int break_at_read = 0;
     bool break_aborts_read = false;

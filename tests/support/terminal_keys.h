@@ -23,7 +23,7 @@ inline void expect_keys_end_the_run(const std::string& program, std::span<const 
         SCOPED_TRACE(c.why);
         TerminalSession terminal(program);
         terminal.type(c.keys);
-        EXPECT_EQ(terminal.wait_for_exit(5000), 0);
+        EXPECT_EQ(terminal.wait_for_exit(terminal_wait_ms), 0);
         EXPECT_EQ(terminal.output(), c.output);
     }
 }

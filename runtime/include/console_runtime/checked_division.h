@@ -5,7 +5,7 @@
 // zero divisor traps on x86 but gives 0 on arm64, and -2^31 / -1 traps on
 // x86 but wraps without a fault on s390x. These test the divisor first, so
 // the processor never meets either case and the bytes are the same
-// everywhere. All stay out of line, and tests/checked_division.cmake fails
+// everywhere. All stay out of line, and tests/build_checks/checked_division.cmake fails
 // on any divide instruction, or call of the compiler's division helpers,
 // in another function. (A constant divisor is no such division: the
 // compiler multiplies instead.)

@@ -62,15 +62,24 @@ void close_channel(TextChannel& channel);
 // The operation slots of the standard streams.
 std::uint16_t open_standard(TextChannel& channel);
 std::uint16_t read_block(TextChannel& channel);
-// At a terminal: read_console_block where the driver ends typed lines with
-// LF alone (the CR is added), read_crlf_console_block where the console
-// delivers CR LF itself. At both an empty read is the end-of-input key and
-// ends the input for good, as eof_mark does.
-std::uint16_t read_console_block(TextChannel& channel);
-std::uint16_t read_crlf_console_block(TextChannel& channel);
+// At a terminal: read_lf_terminal_block where the driver ends typed lines
+// with LF alone (the CR is added), read_crlf_terminal_block where the
+// console delivers CR LF itself (read_block's read). At both an empty read
+// is the end-of-input key and ends the input for good, as eof_mark does.
+std::uint16_t read_lf_terminal_block(TextChannel& channel);
+std::uint16_t read_crlf_terminal_block(TextChannel& channel);
 std::uint16_t write_device_block(TextChannel& channel);
 std::uint16_t write_file_block(TextChannel& channel);
 std::uint16_t release_stream(TextChannel& channel);
+
+// The names the two terminal reads were first installed under, kept for
+// programs written against them.
+[[deprecated("read_lf_terminal_block")]] inline std::uint16_t read_console_block(TextChannel& channel) {
+    return read_lf_terminal_block(channel);
+}
+[[deprecated("read_crlf_terminal_block")]] inline std::uint16_t read_crlf_console_block(TextChannel& channel) {
+    return read_crlf_terminal_block(channel);
+}
 
 // Reading: limit is at most token_capacity.
 Token scan_token(TextChannel& channel, std::uint16_t limit);

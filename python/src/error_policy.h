@@ -1,0 +1,76 @@
+// What a conversion does with an element it cannot convert, as its
+// `errors` argument says: "raise" stops at the first such element in C
+// order, every element before it written, and raises naming its index;
+// "mask" writes every such element as zero, marks it True in a bool array
+// of the shape, and gives the pair (values, mask). The walk over the
+// elements and the ending of the call under either policy are here, once.
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "numpy_arrays.h"
+#include "strided_walk.h"
+
+namespace real6_python {
+
+enum class ErrorPolicy : std::uint8_t { raise, mask };
+
+// The policy that `errors` names, or a ValueError that begins with `where`.
+ErrorPolicy error_policy(const std::string& errors, const char* where);
+
+// Where a conversion's faults are marked: nowhere under raise.
+struct FaultMask {
+    py::array array;
+    Strides strides;
+    char* base = nullptr;
+};
+
+FaultMask fault_mask(ErrorPolicy policy, const Layout& layout);
+
+// Walks `layout` with the GIL released, the input's strides first and the
+// output's second, calling convert(input_offset, output_offset), which
+// writes the element's result and returns true, or returns false and
+// writes nothing. Without a mask the walk stops at the first false and
+// gives its flat index, -1 when there is none; with one, write_zero
+// (output_offset) writes each such element and the walk gives -1.
+template <typename Convert, typename WriteZero>
+Size convert_each(const Layout& layout, const Strides& input, const Strides& output, const FaultMask& mask,
+                  Convert convert, WriteZero write_zero) {
+    py::gil_scoped_release unlocked;
+    if (mask.base == nullptr) {
+        const std::array<const Strides*, 2> strides{&input, &output};
+        return walk(layout, strides, [=](const std::array<Size, 2>& at, Size) { return convert(at[0], at[1]); });
+    }
+    const std::array<const Strides*, 3> strides{&input, &output, &mask.strides};
+    char* const marks = mask.base;
+    walk(layout, strides, [=](const std::array<Size, 3>& at, Size) {
+        const bool faulty = !convert(at[0], at[1]);
+        if (faulty) write_zero(at[1]);
+        marks[at[2]] = static_cast<char>(faulty);
+        return true;
+    });
+    return -1;
+}
+
+// What the call returns: the pair (values, mask) under mask; under raise
+// the values, unless convert_each stopped at an element (first_fault 0 or
+// more), for which raise_fault(first_fault) raises.
+template <typename RaiseFault>
+py::object result_under(const FaultMask& mask, const py::object& values, Size first_fault, RaiseFault raise_fault) {
+    if (mask.base != nullptr) return py::make_tuple(values, mask.array);
+    if (first_fault >= 0) raise_fault(first_fault);
+    return values;
+}
+
+// Raises `type` with the message "WHERE: the NOUN at index I, ITEM,
+// COMPLAINT", ITEM the repr of the element at `flat` in C order of
+// `array`, and I its index, also the exception's `index` attribute.
+[[noreturn]] void raise_at_element(py::handle type, const char* where, const char* noun, const py::array& array,
+                                   const Layout& layout, Size flat, const char* complaint);
+
+}  // namespace real6_python
