@@ -20,6 +20,10 @@ set(CMAKE_RANLIB llvm-ranlib-14 CACHE FILEPATH "")
 set(CMAKE_NM llvm-nm-14 CACHE FILEPATH "")
 set(CMAKE_OBJDUMP llvm-objdump-14 CACHE FILEPATH "")
 
+# The C++ library for WASI has no exceptions: nothing is compiled with
+# them, the test code and GoogleTest included.
+set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
+
 # Only the target's own headers and libraries; the build host's programs.
 set(CMAKE_FIND_ROOT_PATH /usr/${wasi_triple} /usr/lib/${wasi_triple} /usr/include/${wasi_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
