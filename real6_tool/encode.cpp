@@ -5,8 +5,8 @@
 // of the line is not read. The first line that gives no value ends the
 // work, so that the output holds exactly the values of the lines before.
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,7 +107,8 @@ std::from_chars_result read_host_double(const char* text, const char* end, doubl
 // subnormal range is not, as from_chars reads it.
 std::from_chars_result read_host_double(const char* text, const char* end, double& number) {
     const std::size_t length = static_cast<std::size_t>(end - text);
-    if (length == 0 || *text == '+' || is_separator(static_cast<std::uint8_t>(*text))) return {text, std::errc::invalid_argument};
+    if (length == 0 || *text == '+' || is_separator(static_cast<std::uint8_t>(*text)))
+        return {text, std::errc::invalid_argument};
     const std::size_t sign = *text == '-' ? 1 : 0;
     if (length > sign + 1 && text[sign] == '0' && (text[sign + 1] == 'x' || text[sign + 1] == 'X')) {
         number = sign != 0 ? -0.0 : 0.0;
@@ -123,7 +124,8 @@ std::from_chars_result read_host_double(const char* text, const char* end, doubl
     const double read = std::strtod(copy, &read_end);
     const char* const after = text + (read_end - copy);
     if (after == text) return {text, std::errc::invalid_argument};
-    if (errno == ERANGE && (read == 0 || read == HUGE_VAL || read == -HUGE_VAL)) return {after, std::errc::result_out_of_range};
+    if (errno == ERANGE && (read == 0 || read == HUGE_VAL || read == -HUGE_VAL))
+        return {after, std::errc::result_out_of_range};
     number = read;
     return {after, std::errc{}};
 }

@@ -132,7 +132,9 @@ void start_run_with(void* program_variables, std::size_t size) {
     if (io_result != 0) run_error_at(io_result, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
 }
 
-[[gnu::noinline]] void run_error(std::uint16_t number CONSOLE_RUNTIME_CALL_SITE_DEFINED) { run_error_at(number, CONSOLE_RUNTIME_CALLER_RETURN_POINT()); }
+[[gnu::noinline]] void run_error(std::uint16_t number CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
+    run_error_at(number, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
+}
 
 void run_error_at(std::uint16_t number, const void* return_point) {
     if (ending) platform_exit(static_cast<std::uint8_t>(exit_code & 0xFF));

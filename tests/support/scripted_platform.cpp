@@ -164,7 +164,7 @@ void platform_exit(std::uint8_t status) {
     std::_Exit(status);  // runs_cannot_return: no way back to run_main
 #else
     run_status = status;
-    std::longjmp(run_end, 1);  // NOLINT(cert-err52-cpp): the run time has nothing to unwind
+    std::longjmp(run_end, 1);                  // NOLINT(cert-err52-cpp): the run time has nothing to unwind
 #endif
 }
 

@@ -55,11 +55,11 @@ struct CallSite {
 // identity as the bits of a pointer, which the WebAssembly platform layer's
 // platform_code_distance gives back as they are.
 inline const void* return_point_of(CallSite site) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(site.identity));  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer is never dereferenced, only given back as a number
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(site.identity));
 }
 
-#define CONSOLE_RUNTIME_CALL_SITE_ALONE \
-    ::console_runtime::CallSite call_site = ::console_runtime::CallSite::here()
+#define CONSOLE_RUNTIME_CALL_SITE_ALONE ::console_runtime::CallSite call_site = ::console_runtime::CallSite::here()
 #define CONSOLE_RUNTIME_CALL_SITE , CONSOLE_RUNTIME_CALL_SITE_ALONE
 #define CONSOLE_RUNTIME_CALL_SITE_DEFINED_ALONE ::console_runtime::CallSite call_site
 #define CONSOLE_RUNTIME_CALL_SITE_DEFINED , CONSOLE_RUNTIME_CALL_SITE_DEFINED_ALONE

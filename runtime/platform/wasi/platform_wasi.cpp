@@ -42,12 +42,17 @@ constexpr std::uint8_t filetype_character_device = 2;
 constexpr std::uint64_t right_fd_seek = std::uint64_t{1} << 2;
 constexpr std::uint64_t right_fd_tell = std::uint64_t{1} << 5;
 
-// ciovec and iovec: a buffer's address and length in linear memory.
+// iovec and ciovec: a buffer's address and length in linear memory, to
+// read into and to write from.
 struct IoVector {
+    std::uint8_t* bytes;
+    std::uint32_t length;
+};
+struct ConstIoVector {
     const std::uint8_t* bytes;
     std::uint32_t length;
 };
-static_assert(sizeof(IoVector) == 8);
+static_assert(sizeof(IoVector) == 8 && sizeof(ConstIoVector) == 8);
 
 // fdstat, in WASI's layout.
 struct DescriptorStat {
@@ -60,16 +65,16 @@ static_assert(sizeof(DescriptorStat) == 24 && offsetof(DescriptorStat, rights_ba
 
 extern "C" {
 // NOLINTBEGIN(readability-identifier-naming): the names WASI gives them
-[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_read")]] Errno
-wasi_fd_read(std::uint32_t descriptor, const IoVector* vectors, std::uint32_t count, std::uint32_t* received);
-[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_write")]] Errno
-wasi_fd_write(std::uint32_t descriptor, const IoVector* vectors, std::uint32_t count, std::uint32_t* taken);
-[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_close")]] Errno
-wasi_fd_close(std::uint32_t descriptor);
-[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_fdstat_get")]] Errno
-wasi_fd_fdstat_get(std::uint32_t descriptor, DescriptorStat* stat);
-[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("proc_exit")]] [[noreturn]] void
-wasi_proc_exit(std::uint32_t status);
+[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_read")]] Errno wasi_fd_read(
+    std::uint32_t descriptor, const IoVector* vectors, std::uint32_t count, std::uint32_t* received);
+[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_write")]] Errno wasi_fd_write(
+    std::uint32_t descriptor, const ConstIoVector* vectors, std::uint32_t count, std::uint32_t* taken);
+[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_close")]] Errno wasi_fd_close(
+    std::uint32_t descriptor);
+[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("fd_fdstat_get")]] Errno wasi_fd_fdstat_get(
+    std::uint32_t descriptor, DescriptorStat* stat);
+[[clang::import_module("wasi_snapshot_preview1"), clang::import_name("proc_exit")]] [[noreturn]] void wasi_proc_exit(
+    std::uint32_t status);
 // NOLINTEND(readability-identifier-naming)
 }
 
@@ -93,6 +98,7 @@ bool stat_of(std::uint16_t handle, wasi::DescriptorStat& stat) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-non-const-parameter): fd_read writes into it, through the vector
 TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uint16_t capacity) {
     const wasi::IoVector vector{bytes, capacity};
     std::uint32_t received = 0;
@@ -103,7 +109,7 @@ TransferResult platform_read(std::uint16_t handle, std::uint8_t* bytes, std::uin
 }
 
 TransferResult platform_write(std::uint16_t handle, const std::uint8_t* bytes, std::uint16_t count) {
-    const wasi::IoVector vector{bytes, count};
+    const wasi::ConstIoVector vector{bytes, count};
     std::uint32_t taken = 0;
     const wasi::Errno error = wasi::wasi_fd_write(handle, &vector, 1, &taken);
     if (error == wasi::errno_interrupted) return on_break(true);
