@@ -19,13 +19,19 @@ namespace {
 
 pairvalue::Variables variables;
 
-// The checking forms, inlined into each statement of the formula.
+// The checking forms, inlined into each statement of the formula. The
+// operations' own branches, which inlining puts on these lines, are left
+// out of the coverage count here as they are for the whole of this unit
+// (cmake/coverage_report.cmake): each call's overflow test still counts
+// at the formula's statement.
+// GCOVR_EXCL_BR_START
 struct CheckingArithmetic {
     [[gnu::always_inline]] static RealValue add(RealValue a, RealValue b) { return real_add(a, b); }
     [[gnu::always_inline]] static RealValue sub(RealValue a, RealValue b) { return real_sub(a, b); }
     [[gnu::always_inline]] static RealValue mul(RealValue a, RealValue b) { return real_mul(a, b); }
     [[gnu::always_inline]] static RealValue div(RealValue a, RealValue b) { return real_div(a, b); }
 };
+// GCOVR_EXCL_BR_STOP
 
 }  // namespace
 
