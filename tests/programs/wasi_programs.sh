@@ -53,9 +53,13 @@ check "a break while the closing read waits: 255, the result written, nothing mo
     pairvalue '5 3\r\n' 255 '56.000\r\n' --break-at-end
 check "a break while the first read waits: 255, nothing written" twothirds '' 255 '' --break-at-end
 
-located "not a number: the check after the input statement" pairvalue 'abc 3\r\n\r\n' pairvalue/pairvalue.cpp:39
-located "an overflow in the formula: the call of the checking form" pairvalue '1E19 1\r\n\r\n' pairvalue/pairvalue.cpp:26
-located "not a number in twothirds" twothirds 'x\r\n' twothirds/twothirds.cpp:31
+# line_of FILE TEXT: the number of FILE's first line that holds TEXT.
+line_of() { grep -n -F -m 1 "$2" "$source_dir/$1" | cut -d: -f1; }
+located "not a number: the check after the input statement" pairvalue 'abc 3\r\n\r\n' \
+    "pairvalue/pairvalue.cpp:$(line_of pairvalue/pairvalue.cpp 'check_io();')"
+located "an overflow in the formula: the call of the checking form" pairvalue '1E19 1\r\n\r\n' \
+    "pairvalue/pairvalue.cpp:$(line_of pairvalue/pairvalue.cpp 'return real_mul(a, b);')"
+located "not a number in twothirds" twothirds 'x\r\n' "twothirds/twothirds.cpp:$(line_of twothirds/twothirds.cpp 'check_io();')"
 
 # Output that cannot be written: WASI's own error number (NOSPC, 51) as the
 # status, and no report, which cannot be written either.
