@@ -81,7 +81,14 @@ py::tuple shape_tuple(const Layout& layout) {
 
 py::object item_from_bytes(const py::dtype& dtype, const char* bytes) {
     // An array of shape () made from a pointer and no base owns a copy.
-    return py::array(dtype, std::vector<Size>{}, std::vector<Size>{}, bytes).attr("item")();
+    const py::array element(dtype, std::vector<Size>{}, std::vector<Size>{}, bytes);
+    try {
+        return element.attr("item")();
+    } catch (const py::error_already_set&) {
+        // An element that Python cannot make (a str with a code beyond
+        // U+10FFFF) is named by its bytes.
+        return py::bytes(bytes, static_cast<std::size_t>(dtype.itemsize()));
+    }
 }
 
 py::object index_of(const Layout& layout, Size flat) {

@@ -52,7 +52,8 @@ py::array new_array(const py::dtype& dtype, const Layout& layout);
 py::tuple shape_tuple(const Layout& layout);
 
 // One element of `dtype` from its bytes, as a Python object (what
-// numpy's item() gives), for a message that names what a loop saw.
+// numpy's item() gives, or its bytes where Python has no such object),
+// for a message that names what a loop saw.
 py::object item_from_bytes(const py::dtype& dtype, const char* bytes);
 
 // The index of a flat position in C order as numpy names it: an int for

@@ -18,9 +18,10 @@ import pytest
 
 import real6
 
-# How long each case keeps calling: long enough for a few thousand calls
-# whose loops meet the writer in each of their phases.
-SECONDS = 1.0
+# Each case calls for at least this long, and until it has made enough
+# calls (a few hundred, among them calls that met the writer's value); at
+# most for LIMIT, which a slow run (valgrind) may need.
+SECONDS, LIMIT = 1.0, 60.0
 
 
 @pytest.fixture(autouse=True)
@@ -33,10 +34,11 @@ def frequent_switches():
     sys.setswitchinterval(interval)
 
 
-def while_written(writes, call):
-    """Calls call() again and again for SECONDS while one thread per entry
-    of `writes` (target, index, values) writes each of `values` in turn
-    into target[index]; gives the number of calls."""
+def while_written(writes, call, enough=lambda calls: calls >= 300):
+    """Calls call() again and again while one thread per entry of `writes`
+    (target, index, values) writes each of `values` in turn into
+    target[index]: for SECONDS, and then until enough(calls), or LIMIT.
+    Gives the number of calls."""
     stop = threading.Event()
 
     def write(target, index, values):
@@ -49,8 +51,11 @@ def while_written(writes, call):
         thread.start()
     calls = 0
     try:
-        deadline = time.monotonic() + SECONDS
-        while time.monotonic() < deadline:
+        start = time.monotonic()
+        while True:
+            elapsed = time.monotonic() - start
+            if elapsed >= LIMIT or (elapsed >= SECONDS and enough(calls)):
+                break
             call()
             calls += 1
     finally:
@@ -84,7 +89,7 @@ def test_format_while_the_values_change():
         assert set(texts[CHANGED].tolist()) <= set(fields)
 
     writes = [(values, index, (LARGE, SMALL)) for index in CHANGED]
-    assert while_written(writes, check) > 100
+    assert while_written(writes, check) >= 300
 
 
 def test_to_double_while_the_values_change():
@@ -97,7 +102,7 @@ def test_to_double_while_the_values_change():
         assert set(result[CHANGED].tolist()) <= doubles
 
     writes = [(values, index, (LARGE, SMALL)) for index in CHANGED]
-    assert while_written(writes, check) > 100
+    assert while_written(writes, check) >= 300
 
 
 def test_from_double_while_a_number_turns_infinite():
@@ -127,8 +132,8 @@ def test_from_double_while_a_number_turns_infinite():
         assert values[mask].tobytes() == bytes(6 * int(mask.sum()))
 
     writes = [(numbers, index, (numpy.inf, 1.0)) for index in CHANGED]
-    assert while_written(writes, check) > 100
-    assert raised, "no call met an infinity"
+    assert while_written(writes, check, lambda calls: calls >= 300 and len(raised) >= 10) >= 300
+    assert len(raised) >= 10, "too few calls met an infinity"
 
 
 def test_from_double_while_another_thread_writes_its_out():
@@ -150,7 +155,7 @@ def test_from_double_while_another_thread_writes_its_out():
 
     price = records["price"]
     writes = [(price, index, (two,)) for index in CHANGED]
-    assert while_written(writes, check) > 100
+    assert while_written(writes, check) >= 300
 
 
 def test_parse_while_a_text_changes():
@@ -174,5 +179,5 @@ def test_parse_while_a_text_changes():
         assert values[~invalid].tobytes() == fifteen * int((~invalid).sum())
 
     writes = [(texts, index, ("1x", "15")) for index in CHANGED]
-    assert while_written(writes, check) > 100
-    assert raised, "no call met the changed text"
+    assert while_written(writes, check, lambda calls: calls >= 300 and len(raised) >= 10) >= 300
+    assert len(raised) >= 10, "too few calls met the changed text"
