@@ -469,3 +469,11 @@ def test_parse_takes_the_characters_above_0x20():
             assert not invalid.any() and values.tobytes() == bytes.fromhex("820000000020") * 3, hex(code)
         elif chr(code) not in "0123456789+-.":
             assert invalid.all(), hex(code)
+
+
+def test_a_text_that_python_cannot_make_is_named_by_its_bytes():
+    # A str array's element holds any 32 bits; one beyond U+10FFFF is no
+    # str, and the error names its bytes.
+    texts = numpy.frombuffer(b"1\0\0\0" + (0x110000).to_bytes(4, "little"), "<U1")
+    with pytest.raises(ValueError, match=r"parse: the text at index 1, b'\\x00\\x00\\x11\\x00', is not a number"):
+        real6.parse(texts)
