@@ -199,6 +199,19 @@ void check_format(const py::object& values, const InputKind& kind, std::int16_t 
     }
 }
 
+// A call's result: its values, and under errors="mask" the bytes of its
+// mask, one a value.
+struct Outcome {
+    py::object values;
+    std::vector<std::uint8_t> marks;
+};
+
+Outcome outcome_of(const py::object& result, bool mask_policy) {
+    if (!mask_policy) return {result, {}};
+    const py::tuple pair = result;
+    return {pair[0], element_bytes(pair[1])};
+}
+
 // What from_double makes of one number of a numpy dtype: its six bytes,
 // or a refusal and the exception it raises.
 struct Conversion {
@@ -333,13 +346,9 @@ void check_from_double(const py::object& numbers, const InputKind& kind, const O
         return;
     }
     FUZZ_CHECK(kind.taken && out_taken, "from_double took an input it refuses");
-    py::object values = result;
-    std::vector<std::uint8_t> marks;
-    if (mask_policy) {
-        const py::tuple pair = result;
-        values = pair[0];
-        marks = element_bytes(pair[1]);
-    }
+    const Outcome outcome = outcome_of(result, mask_policy);
+    const py::object& values = outcome.values;
+    const std::vector<std::uint8_t>& marks = outcome.marks;
     if (target != nullptr) FUZZ_CHECK(values.is(out), "from_double did not give its out");
     if (overlapping) return;
     const std::vector<std::uint8_t> written = element_bytes(numpy().attr("asarray")(values));
@@ -398,13 +407,9 @@ void check_parse(const py::object& texts, const InputKind& kind, bool mask_polic
     const std::vector<std::uint8_t> items = element_bytes(array);
     const auto size = static_cast<std::size_t>(array.itemsize());
     const std::size_t unit = array.dtype().kind() == 'U' ? 4 : 1;
-    py::object values = result;
-    std::vector<std::uint8_t> marks;
-    if (mask_policy) {
-        const py::tuple pair = result;
-        values = pair[0];
-        marks = element_bytes(pair[1]);
-    }
+    const Outcome outcome = outcome_of(result, mask_policy);
+    const py::object& values = outcome.values;
+    const std::vector<std::uint8_t>& marks = outcome.marks;
     const std::vector<std::uint8_t> read = element_bytes(values);
     for (std::size_t i = 0; size > 0 && i < items.size() / size; ++i) {
         const console_runtime::RealParse model = parse_model(&items[i * size], size, unit);
