@@ -9,12 +9,29 @@ if(NOT EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
     message(FATAL_ERROR "no GoogleTest source in ${GTEST_SOURCE_DIR} (Debian package googletest)")
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+# WebAssembly has no threads here, and its libc++ no exceptions: GoogleTest
+# without either.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_compile_definitions(GTEST_HAS_EXCEPTIONS=0 GTEST_HAS_STREAM_REDIRECTION=0)
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # Each test's static link prints the C library's warning that getaddrinfo
 # needs its shared library at run time: GoogleTest can stream results to a
 # socket, which these tests never do.
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    # GoogleTest's own flags ask for exceptions; the last flag wins.
+    target_compile_options(gtest PRIVATE -fno-exceptions)
+    target_compile_options(gtest_main PRIVATE -fno-exceptions)
+endif()
 
+# WebAssembly has no GMP in Debian: the tests on the exact model are not
+# built there (tests/support/CMakeLists.txt), and the same arithmetic is
+# checked against the x86-64 build's by tools/compare-hosts.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    return()
+endif()
 if(NOT CROSS_DEBIAN_ARCHITECTURE)
     message(FATAL_ERROR "the toolchain file names no CROSS_DEBIAN_ARCHITECTURE to fetch GMP for")
 endif()

@@ -23,10 +23,11 @@ endif()
 # Each package's documentation: the copyright in the machine-readable
 # format and the changelog, compressed as Debian wants it.
 set(debian_files ${PROJECT_SOURCE_DIR}/cmake/debian)
-file(STRINGS ${debian_files}/changelog changelog_top LIMIT_COUNT 1)
-if(NOT changelog_top MATCHES "^${programs_package} \\(${PROJECT_VERSION}\\) ")
-    message(FATAL_ERROR "cmake/debian/changelog: the newest entry is not ${programs_package} ${PROJECT_VERSION}: ${changelog_top}")
-endif()
+# The changelog and CHANGELOG.md name the same versions, the newest the
+# project version (cmake/changelogs.cmake), or the configure step fails.
+include(${CMAKE_CURRENT_LIST_DIR}/changelogs.cmake)
+check_changelogs(${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${debian_files}/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${debian_files}/changelog)
 gzip_for_install(${debian_files}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 # (A Python module installed into a folder of its own, such as a user's

@@ -7,7 +7,9 @@
 // Numbers read as doubles wait in a batch, converted in one call before
 // anything else happens to the buffer or the output.
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include <console_runtime/real6.h>
@@ -102,6 +104,48 @@ DataFault read_text_number(const std::uint8_t* line, std::size_t length, Real6& 
     return DataFault::none;
 }
 
+#if defined(__cpp_lib_to_chars)
+
+std::from_chars_result read_host_double(const char* text, const char* end, double& number) {
+    return std::from_chars(text, end, number);
+}
+
+#else
+
+// A C++ library without from_chars for double (libc++ 14, the WebAssembly
+// build's): strtod, which reads a double exactly in the C library there
+// too, held to from_chars's syntax and answers. strtod also takes a
+// leading blank or '+' and a hexadecimal number, which from_chars does
+// not: the former read as nothing, "0x" as the 0 before the x. A result
+// beyond the double's range either way is out of range; one in the
+// subnormal range is not, as from_chars reads it.
+std::from_chars_result read_host_double(const char* text, const char* end, double& number) {
+    const std::size_t length = static_cast<std::size_t>(end - text);
+    if (length == 0 || *text == '+' || is_separator(static_cast<std::uint8_t>(*text)))
+        return {text, std::errc::invalid_argument};
+    const std::size_t sign = *text == '-' ? 1 : 0;
+    if (length > sign + 1 && text[sign] == '0' && (text[sign + 1] == 'x' || text[sign + 1] == 'X')) {
+        number = sign != 0 ? -0.0 : 0.0;
+        return {text + sign + 1, std::errc{}};
+    }
+    // strtod wants its text ended by a NUL; the line holds at most this much.
+    char copy[longest_number_line + 1];
+    const std::size_t copied = length < longest_number_line ? length : longest_number_line;
+    std::memcpy(copy, text, copied);
+    copy[copied] = '\0';
+    char* read_end = nullptr;
+    errno = 0;
+    const double read = std::strtod(copy, &read_end);
+    const char* const after = text + (read_end - copy);
+    if (after == text) return {text, std::errc::invalid_argument};
+    if (errno == ERANGE && (read == 0 || read == HUGE_VAL || read == -HUGE_VAL))
+        return {after, std::errc::result_out_of_range};
+    number = read;
+    return {after, std::errc{}};
+}
+
+#endif
+
 // from_chars finds the end of the number itself; the token is whole when a
 // separator or the end of the line follows. The number is left for
 // real_from_double.
@@ -111,7 +155,7 @@ DataFault read_double_number(const std::uint8_t* line, std::size_t length, doubl
     if (first == length) return DataFault::no_number;
     const char* const text = reinterpret_cast<const char*>(line + first);
     const char* const line_end = reinterpret_cast<const char*>(line + length);
-    const std::from_chars_result read = std::from_chars(text, line_end, number);
+    const std::from_chars_result read = read_host_double(text, line_end, number);
     if (read.ptr == text || (read.ptr != line_end && !is_separator(static_cast<std::uint8_t>(*read.ptr)))) {
         return DataFault::not_a_number;
     }

@@ -1,6 +1,6 @@
 // Files through the C library; the terminal check, broken pipes, the
-// file-size limit and the words for an error number on POSIX and on
-// Windows.
+// file-size limit and the words for an error number on POSIX (WASI among
+// them) and on Windows.
 
 #include "tool_system.h"
 
@@ -11,7 +11,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#if !defined(__wasi__)
 #include <csignal>
+#endif
 
 #include <unistd.h>
 #endif
@@ -70,10 +72,14 @@ const char* error_words(std::uint16_t) { return ""; }
 
 bool standard_output_is_terminal() { return isatty(1) != 0; }
 
+#if defined(__wasi__)
+void let_writes_fail_instead_of_signals() {}  // WASI has no signals: they fail there already
+#else
 void let_writes_fail_instead_of_signals() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 }
+#endif
 
 bool is_broken_pipe(std::uint16_t error) { return error == EPIPE; }
 

@@ -10,6 +10,7 @@ SixByteValues = Union[npt.NDArray[numpy.void], npt.NDArray[numpy.bytes_], npt.ND
                       memoryview, mmap.mmap]
 Mask = npt.NDArray[numpy.bool_]
 
+__version__: str
 dtype: numpy.dtype[numpy.void]
 
 def to_double(a: SixByteValues) -> npt.NDArray[numpy.float64]: ...

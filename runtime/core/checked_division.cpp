@@ -9,14 +9,16 @@
 
 namespace console_runtime {
 
-[[gnu::noinline]] IntegerDivision divide_integer(std::int32_t dividend, std::int32_t divisor) {
+[[gnu::noinline]] IntegerDivision divide_integer(std::int32_t dividend,
+                                                 std::int32_t divisor CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
     if (divisor == 0) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     // The one quotient that does not fit wraps, as the processor's would.
     if (divisor == -1) return {static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(dividend)), 0};
     return {dividend / divisor, dividend % divisor};
 }
 
-[[gnu::noinline]] UnsignedDivision divide_unsigned(std::uint64_t dividend, std::uint64_t divisor) {
+[[gnu::noinline]] UnsignedDivision divide_unsigned(std::uint64_t dividend,
+                                                   std::uint64_t divisor CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
     if (divisor == 0) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return {dividend / divisor, dividend % divisor};
 }

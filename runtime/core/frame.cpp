@@ -120,7 +120,7 @@ void start_run_with(void* program_variables, std::size_t size) {
     open_output(std_output);
 }
 
-[[gnu::noinline]] void check_stack(std::uint16_t frame_size) {
+[[gnu::noinline]] void check_stack(std::uint16_t frame_size CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
     const std::uint32_t needed = std::uint32_t{frame_size} + stack_reserve;
     const std::uint32_t free_stack = platform_free_stack();
     if (needed > 65535 || needed >= free_stack || free_stack - needed < stack_limit) {
@@ -128,11 +128,13 @@ void start_run_with(void* program_variables, std::size_t size) {
     }
 }
 
-[[gnu::noinline]] void check_io() {
+[[gnu::noinline]] void check_io(CONSOLE_RUNTIME_CALL_SITE_DEFINED_ALONE) {
     if (io_result != 0) run_error_at(io_result, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
 }
 
-[[gnu::noinline]] void run_error(std::uint16_t number) { run_error_at(number, CONSOLE_RUNTIME_CALLER_RETURN_POINT()); }
+[[gnu::noinline]] void run_error(std::uint16_t number CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
+    run_error_at(number, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
+}
 
 void run_error_at(std::uint16_t number, const void* return_point) {
     if (ending) platform_exit(static_cast<std::uint8_t>(exit_code & 0xFF));
@@ -141,7 +143,7 @@ void run_error_at(std::uint16_t number, const void* return_point) {
     finish_run(nullptr);
 }
 
-[[gnu::noinline]] void end_run(std::uint16_t code) {
+[[gnu::noinline]] void end_run(std::uint16_t code CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
     exit_code = code;
     error_location = {0, 0};
     finish_run(code == 0 ? CONSOLE_RUNTIME_CALLER_RETURN_POINT() : nullptr);

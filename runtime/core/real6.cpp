@@ -10,20 +10,20 @@
 
 namespace console_runtime {
 
-[[gnu::noinline]] RealValue real_add_failed(RealValue a, RealValue b) {
+[[gnu::noinline]] RealValue real_add_failed(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
     const RealValueResult sum = real_add_status(a, b);
     if (sum.overflow) run_error_at(error_real_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return sum.value;
 }
 
-[[gnu::noinline]] RealValue real_mul_failed(RealValue a, RealValue b) {
+[[gnu::noinline]] RealValue real_mul_failed(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
     const RealValueResult product = real_mul_status(a, b);
     if (product.overflow) run_error_at(error_real_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     return product.value;
 }
 
 // The divisor is tested first, so that 0 / 0 is a division by zero.
-[[gnu::noinline]] RealValue real_div_failed(RealValue a, RealValue b) {
+[[gnu::noinline]] RealValue real_div_failed(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE_DEFINED) {
     if (real_value_is_zero(b)) run_error_at(error_division_by_zero, CONSOLE_RUNTIME_CALLER_RETURN_POINT());
     const RealValueResult quotient = real_div_status(a, b);
     if (quotient.overflow) run_error_at(error_real_overflow, CONSOLE_RUNTIME_CALLER_RETURN_POINT());

@@ -5,7 +5,9 @@
 
 #include "scripted_platform.h"
 
+#if !defined(__wasi__)
 #include <csetjmp>
+#endif
 #include <cstdlib>
 #include <utility>
 
@@ -14,7 +16,9 @@
 
 namespace {
 
+#if !defined(__wasi__)
 std::jmp_buf run_end;
+#endif
 bool in_run = false;
 std::uint8_t run_status;
 
@@ -156,8 +160,12 @@ void platform_exit(std::uint8_t status) {
 #endif
         std::_Exit(status);
     }
+#if defined(__wasi__)
+    std::_Exit(status);  // runs_cannot_return: no way back to run_main
+#else
     run_status = status;
-    std::longjmp(run_end, 1);  // NOLINT(cert-err52-cpp): the run time has nothing to unwind
+    std::longjmp(run_end, 1);                  // NOLINT(cert-err52-cpp): the run time has nothing to unwind
+#endif
 }
 
 }  // namespace console_runtime
@@ -165,7 +173,11 @@ void platform_exit(std::uint8_t status) {
 int run_main(ProgramMain program_main, PlatformScript script) {
     platform_script = std::move(script);
     in_run = true;
+#if defined(__wasi__)
+    program_main();  // ends the process (runs_cannot_return)
+#else
     if (setjmp(run_end) == 0) program_main();  // NOLINT(cert-err52-cpp): where platform_exit lands
+#endif
     in_run = false;
     return run_status;
 }

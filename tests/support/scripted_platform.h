@@ -63,7 +63,17 @@ std::string unread_input(const PlatformScript& script);
 
 using ProgramMain = int (*)();
 
+// Why a test here cannot end a run and go on, or nullptr where it can. On
+// WebAssembly there is no setjmp and no exception to come back with, and
+// no process to start for a death test: the end of a run ends the test.
+#if defined(__wasi__)
+constexpr const char* runs_cannot_return =
+    "WebAssembly has no setjmp and no exceptions, and WASI starts no process: the end of a run ends the test";
+#else
+constexpr const char* runs_cannot_return = nullptr;
+#endif
+
 // Runs a program's main routine over `script` until the run ends, and
-// gives the exit status. The run time's records are left as the run left
+// gives the exit status (never, where runs_cannot_return says why). The run time's records are left as the run left
 // them, and platform_script holds the script as the run left it.
 int run_main(ProgramMain program_main, PlatformScript script);

@@ -249,6 +249,7 @@ TEST(DivideInteger, TruncatesTowardZeroWithTheRemainderOfTheDividendsSign) {
 }
 
 TEST(DivideIntegerDeathTest, ZeroDivisorEndsTheRunWithError200) {
+#if defined(GTEST_HAS_DEATH_TEST)
     EXPECT_EXIT(
         {
             scripted_output(false);
@@ -262,6 +263,9 @@ TEST(DivideIntegerDeathTest, ZeroDivisorEndsTheRunWithError200) {
             divide_unsigned(1, 0);
         },
         testing::ExitedWithCode(200), "");
+#else
+    GTEST_SKIP() << runs_cannot_return;
+#endif
 }
 
 #if defined(__x86_64__)

@@ -45,6 +45,7 @@ struct ConsoleRunCase {
 // typed after it is read; typed after text, Ctrl-Z is the byte 0x1A in the
 // line, which ends the input as well.
 TEST(WindowsConsole, TypedLinesAndTheEndOfInput) {
+    if (runs_cannot_return != nullptr) GTEST_SKIP() << runs_cannot_return;
     const ConsoleRunCase cases[] = {
         {twothirds_main, {"100\r\n"}, "66\r\n", 0, 1, "a typed line and Enter"},
         {twothirds_main, {"\r\n", "   \r\n", "17\r\n"}, "11\r\n", 0, 3, "blank lines before the number, a read each"},
@@ -119,6 +120,7 @@ struct BreakCase {
 // it) and no failure; the run ends with 255, writing out what the program
 // had written and nothing more.
 TEST(WindowsConsole, ABreakDuringAReadEndsTheRunWith255) {
+    if (runs_cannot_return != nullptr) GTEST_SKIP() << runs_cannot_return;
     const BreakCase cases[] = {
         {twothirds_main, {}, false, true, "", "waiting for the number, the read empty"},
         {twothirds_main, {}, true, true, "", "waiting for the number, the read aborted"},

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 
+#include <console_runtime/call_site.h>
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime {
 
 // 32-bit signed division: quotient truncated toward zero, remainder with
@@ -23,7 +26,7 @@ struct IntegerDivision {
     std::int32_t remainder;
 };
 
-IntegerDivision divide_integer(std::int32_t dividend, std::int32_t divisor);
+IntegerDivision divide_integer(std::int32_t dividend, std::int32_t divisor CONSOLE_RUNTIME_CALL_SITE);
 
 // 64-bit unsigned division. A zero divisor ends the run with error 200 at
 // the call; the Real6 division, its one user, never gives it one.
@@ -32,7 +35,7 @@ struct UnsignedDivision {
     std::uint64_t remainder;
 };
 
-UnsignedDivision divide_unsigned(std::uint64_t dividend, std::uint64_t divisor);
+UnsignedDivision divide_unsigned(std::uint64_t dividend, std::uint64_t divisor CONSOLE_RUNTIME_CALL_SITE);
 
 #if defined(__x86_64__)
 // floor((high * 2^64 + low) / divisor), in x86-64's one division of a

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime {
 
 // Channel operations; stored as the pending channel failure.

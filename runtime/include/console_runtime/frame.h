@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <console_runtime/call_site.h>
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime {
 
 // The place of the call that failed: code-area number and offset, counted
@@ -18,11 +21,6 @@ struct ErrorLocation {
 
 extern std::uint16_t exit_code;
 extern ErrorLocation error_location;
-
-// The code position right after the call into the function that expands
-// this; a function that reports a failure at its caller's call is built
-// noinline and passes this to run_error_at.
-#define CONSOLE_RUNTIME_CALLER_RETURN_POINT() (__builtin_return_address(0))
 
 // Zeroes the program's variables and the channel records, takes over the
 // outside events, and opens std_input and std_output.
@@ -36,19 +34,20 @@ void start_run(Variables& program_variables) {
 
 // Ends the run with error 202 when fewer than frame_size + 512 bytes of
 // stack are free.
-void check_stack(std::uint16_t frame_size);
+void check_stack(std::uint16_t frame_size CONSOLE_RUNTIME_CALL_SITE);
 
 // Ends the run with error io_result when a channel operation of the
 // statement just completed failed; otherwise returns.
-void check_io();
+void check_io(CONSOLE_RUNTIME_CALL_SITE_ALONE);
 
 // Ends the run with a run-time error located at the return point of this call.
-[[noreturn]] void run_error(std::uint16_t number);
+[[noreturn]] void run_error(std::uint16_t number CONSOLE_RUNTIME_CALL_SITE);
 
-// Ends the run with a run-time error located at `return_point`.
+// Ends the run with a run-time error located at `return_point`, a
+// function's CONSOLE_RUNTIME_CALLER_RETURN_POINT() (call_site.h).
 [[noreturn]] void run_error_at(std::uint16_t number, const void* return_point);
 
 // Ends the run with `code` as its exit status.
-[[noreturn]] void end_run(std::uint16_t code);
+[[noreturn]] void end_run(std::uint16_t code CONSOLE_RUNTIME_CALL_SITE);
 
 }  // namespace console_runtime

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include <console_runtime/call_site.h>
 #include <console_runtime/detail/real6_operations.h>
 #include <console_runtime/detail/real6_word.h>
 
@@ -94,9 +95,9 @@ struct RealValueResult {
 // it, which lies in the statement of the caller's that failed. Each can
 // return, so that no compiler takes the call for one that never does and
 // lets its return point run past the statement.
-RealValue real_add_failed(RealValue a, RealValue b);
-RealValue real_mul_failed(RealValue a, RealValue b);
-RealValue real_div_failed(RealValue a, RealValue b);
+RealValue real_add_failed(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE);
+RealValue real_mul_failed(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE);
+RealValue real_div_failed(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE);
 
 // a + b.
 [[gnu::always_inline]] constexpr RealValueResult real_add_status(RealValue a, RealValue b) {
@@ -104,9 +105,9 @@ RealValue real_div_failed(RealValue a, RealValue b);
     return {{outcome & detail::word_field}, detail::overflowed(outcome)};
 }
 
-[[gnu::always_inline]] inline RealValue real_add(RealValue a, RealValue b) {
+[[gnu::always_inline]] inline RealValue real_add(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE) {
     const detail::Outcome sum = detail::sum_outcome(a.word, b.word);
-    if (detail::rarely(detail::overflowed(sum))) return real_add_failed(a, b);
+    if (detail::rarely(detail::overflowed(sum))) return real_add_failed(a, b CONSOLE_RUNTIME_CALL_SITE_PASSED);
     return {sum};
 }
 
@@ -115,8 +116,8 @@ RealValue real_div_failed(RealValue a, RealValue b);
     return real_add_status(a, real_value_negated(b));
 }
 
-[[gnu::always_inline]] inline RealValue real_sub(RealValue a, RealValue b) {
-    return real_add(a, real_value_negated(b));
+[[gnu::always_inline]] inline RealValue real_sub(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE) {
+    return real_add(a, real_value_negated(b) CONSOLE_RUNTIME_CALL_SITE_PASSED);
 }
 
 // a * b.
@@ -125,9 +126,9 @@ RealValue real_div_failed(RealValue a, RealValue b);
     return {{outcome & detail::word_field}, detail::overflowed(outcome)};
 }
 
-[[gnu::always_inline]] inline RealValue real_mul(RealValue a, RealValue b) {
+[[gnu::always_inline]] inline RealValue real_mul(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE) {
     const detail::Outcome product = detail::product_outcome(a.word, b.word);
-    if (detail::rarely(detail::overflowed(product))) return real_mul_failed(a, b);
+    if (detail::rarely(detail::overflowed(product))) return real_mul_failed(a, b CONSOLE_RUNTIME_CALL_SITE_PASSED);
     return {product};
 }
 
@@ -138,10 +139,10 @@ RealValue real_div_failed(RealValue a, RealValue b);
     return {{outcome & detail::word_field}, detail::overflowed(outcome)};
 }
 
-[[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b) {
-    if (detail::rarely(real_value_is_zero(b))) return real_div_failed(a, b);
+[[gnu::always_inline]] inline RealValue real_div(RealValue a, RealValue b CONSOLE_RUNTIME_CALL_SITE) {
+    if (detail::rarely(real_value_is_zero(b))) return real_div_failed(a, b CONSOLE_RUNTIME_CALL_SITE_PASSED);
     const detail::Outcome quotient = detail::quotient_outcome(a.word, b.word);
-    if (detail::rarely(detail::overflowed(quotient))) return real_div_failed(a, b);
+    if (detail::rarely(detail::overflowed(quotient))) return real_div_failed(a, b CONSOLE_RUNTIME_CALL_SITE_PASSED);
     return {quotient};
 }
 
@@ -153,24 +154,24 @@ RealValue real_div_failed(RealValue a, RealValue b);
     return real_result_of(real_add_status(real_load(a), real_load(b)));
 }
 
-[[gnu::always_inline]] inline Real6 real_add(Real6 a, Real6 b) {
-    return real_store(real_add(real_load(a), real_load(b)));
+[[gnu::always_inline]] inline Real6 real_add(Real6 a, Real6 b CONSOLE_RUNTIME_CALL_SITE) {
+    return real_store(real_add(real_load(a), real_load(b) CONSOLE_RUNTIME_CALL_SITE_PASSED));
 }
 
 [[gnu::always_inline]] inline RealResult real_sub_status(Real6 a, Real6 b) {
     return real_result_of(real_sub_status(real_load(a), real_load(b)));
 }
 
-[[gnu::always_inline]] inline Real6 real_sub(Real6 a, Real6 b) {
-    return real_store(real_sub(real_load(a), real_load(b)));
+[[gnu::always_inline]] inline Real6 real_sub(Real6 a, Real6 b CONSOLE_RUNTIME_CALL_SITE) {
+    return real_store(real_sub(real_load(a), real_load(b) CONSOLE_RUNTIME_CALL_SITE_PASSED));
 }
 
 [[gnu::always_inline]] inline RealResult real_mul_status(Real6 a, Real6 b) {
     return real_result_of(real_mul_status(real_load(a), real_load(b)));
 }
 
-[[gnu::always_inline]] inline Real6 real_mul(Real6 a, Real6 b) {
-    return real_store(real_mul(real_load(a), real_load(b)));
+[[gnu::always_inline]] inline Real6 real_mul(Real6 a, Real6 b CONSOLE_RUNTIME_CALL_SITE) {
+    return real_store(real_mul(real_load(a), real_load(b) CONSOLE_RUNTIME_CALL_SITE_PASSED));
 }
 
 // b must not be zero.
@@ -178,8 +179,8 @@ RealValue real_div_failed(RealValue a, RealValue b);
     return real_result_of(real_div_status(real_load(a), real_load(b)));
 }
 
-[[gnu::always_inline]] inline Real6 real_div(Real6 a, Real6 b) {
-    return real_store(real_div(real_load(a), real_load(b)));
+[[gnu::always_inline]] inline Real6 real_div(Real6 a, Real6 b CONSOLE_RUNTIME_CALL_SITE) {
+    return real_store(real_div(real_load(a), real_load(b) CONSOLE_RUNTIME_CALL_SITE_PASSED));
 }
 
 // ---- Order ----

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime {
 
 struct TransferResult {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime::detail {
 
 #if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__

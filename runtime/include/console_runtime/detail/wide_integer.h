@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include <console_runtime/detail/language_standard.h>
+
 namespace console_runtime::detail {
 
 // The portable form: two 64-bit halves, every operation on 32-bit pieces
