@@ -38,27 +38,26 @@ struct DecodeInput {
 
 DecodeInput input;
 
-// `number` is x as a double, for ValueText::shortest_double.
-std::size_t write_value(std::uint8_t* line, Real6 x, double number, const DecodeOptions& options) {
+// The line of x as text or in hexadecimal.
+std::size_t write_value(std::uint8_t* line, Real6 x, const DecodeOptions& options) {
     std::size_t length = 0;
-    switch (options.form) {
-    case ValueText::text: {
+    if (options.form == ValueText::text) {
         const RealText text = format_real(x, options.code);
         std::memcpy(line, text.bytes, text.length);
         length = text.length;
-        break;
-    }
-    case ValueText::shortest_double: {
-        char* const start = reinterpret_cast<char*>(line);
-        const std::to_chars_result written = std::to_chars(start, start + real_text_capacity, number);
-        length = static_cast<std::size_t>(written.ptr - start);
-        break;
-    }
-    case ValueText::hex:
+    } else {
         write_hex(x, reinterpret_cast<char*>(line));
         length = hex_text_length;
-        break;
     }
+    line[length++] = '\n';
+    return length;
+}
+
+// The line of a value as the shortest double.
+std::size_t write_double(std::uint8_t* line, double number) {
+    char* const start = reinterpret_cast<char*>(line);
+    const std::to_chars_result written = std::to_chars(start, start + real_text_capacity, number);
+    auto length = static_cast<std::size_t>(written.ptr - start);
     line[length++] = '\n';
     return length;
 }
@@ -72,26 +71,31 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
     std::uint64_t next = options.offset;
 
     while (outcome.values < options.count && !writer.failed) {
-        // Every value that lies whole in the buffer, a batch at a time
-        // where the batch is converted first, one at a time otherwise.
-        const std::size_t capacity = options.form == ValueText::shortest_double ? batch_capacity : 1;
+        // Every value that lies whole in the buffer: as doubles a batch at
+        // a time, the batch converted in one call first.
         while (outcome.values < options.count && next - start + value_bytes <= held) {
             const std::uint8_t* const first = input.bytes + (next - start);
+            if (options.form != ValueText::shortest_double) {
+                Real6 x{};
+                std::memcpy(x.bytes, first, value_bytes);
+                std::uint8_t* const line = room_for(writer, longest_value_line);
+                writer.length += write_value(line, x, options);
+                ++outcome.values;
+                next += options.stride;
+                continue;
+            }
             std::size_t batch = 0;
             for (std::uint64_t at = next - start;
-                 batch < capacity && outcome.values + batch < options.count && at + value_bytes <= held;
+                 batch < batch_capacity && outcome.values + batch < options.count && at + value_bytes <= held;
                  at += options.stride) {
                 ++batch;
                 if (options.stride > held) break;  // the next value lies beyond the buffer
             }
             const auto stride = static_cast<std::ptrdiff_t>(batch > 1 ? options.stride : value_bytes);
-            if (options.form == ValueText::shortest_double)
-                reals_to_doubles(first, stride, input.doubles, sizeof(double), batch);
+            reals_to_doubles(first, stride, input.doubles, sizeof(double), batch);
             for (std::size_t i = 0; i < batch; ++i) {
-                Real6 x{};
-                std::memcpy(x.bytes, first + static_cast<std::ptrdiff_t>(i) * stride, value_bytes);
                 std::uint8_t* const line = room_for(writer, longest_value_line);
-                writer.length += write_value(line, x, input.doubles[i], options);
+                writer.length += write_double(line, input.doubles[i]);
             }
             outcome.values += batch;
             next += batch * options.stride;
@@ -108,10 +112,6 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
             start += held;
             held = 0;
         }
-
-        // A gap that lies wholly ahead is passed over where the input can
-        // seek, so that an offset far into a file costs no reading.
-        if (held == 0 && next > start && reader.skip != nullptr) start += reader.skip(reader.origin, next - start);
 
         const StreamResult result = reader.read(reader.origin, input.bytes + held, input_capacity - held);
         if (result.error != 0) {
