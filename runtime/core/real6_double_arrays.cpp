@@ -14,10 +14,10 @@
 // bits 0 then, so the rounded fraction and exponent are read off one sum.
 // An exponent byte of 0 or less is a zero (zeros and subnormal doubles
 // among them); one of 256 or more an overflow or, from a biased exponent
-// of 2047, an infinity or a NaN. A block of eight with either kind is
-// converted again a value a step from the bits already read, so that
-// each value is read once and the first fault, its kind and its index are
-// those of the one-value loop.
+// of 2047, an infinity or a NaN. A block of eight that holds an overflow,
+// an infinity or a NaN is converted again a value a step from the bits
+// already read, so that each value is read once and the first fault, its
+// kind and its index are those of the one-value loop.
 
 #include <cstddef>
 #include <cstdint>
