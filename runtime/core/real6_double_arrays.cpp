@@ -32,7 +32,6 @@ namespace {
 using Byte = std::uint8_t;
 
 constexpr std::ptrdiff_t double_bytes = 8;
-constexpr std::ptrdiff_t real_bytes = sizeof(Real6);
 
 template <typename Element>
 Element* element(Element* first, std::ptrdiff_t stride, std::size_t index) {
@@ -103,6 +102,7 @@ using Pieces = std::uint32_t __attribute__((vector_size(32)));
 using HalfPieces = std::uint32_t __attribute__((vector_size(16)));
 using HalfBytes = std::uint8_t __attribute__((vector_size(16)));
 
+constexpr std::ptrdiff_t real_bytes = sizeof(Real6);
 constexpr std::size_t lanes = 4;
 constexpr std::size_t block = 2 * lanes;
 
@@ -244,14 +244,21 @@ VECTOR_CODE bool any_lane(SignedLanes mask) {
 #endif
 }
 
+// Code of the SSE encodings that runs while the vector registers' upper
+// halves are in use, the caller's or numpy's, runs slower (numpy's astype
+// measured 1.4 times as long): the vector loops clear them (vzeroupper)
+// before they return. GCC does so itself only when it optimises at -O2 or
+// more, and not before a jump into another function.
+VECTOR_CODE void clear_upper_halves() {
+#if defined(__x86_64__)
+    __builtin_ia32_vzeroupper();
+#endif
+}
+
 // The vector loops take whole blocks and leave the rest to the loop of
-// one value a step, called by their caller: a function compiled for AVX2
-// clears the vector registers' upper halves (vzeroupper) on its way out,
-// but not before a jump into another function, and code of the SSE
-// encodings that runs while they are dirty, the caller's or numpy's, runs
-// slower (numpy's astype measured 1.4 times as long).
-// from_doubles_in_vectors gives the first refused value, or as `converted`
-// the count of values its blocks took.
+// one value a step, called by their caller. from_doubles_in_vectors gives
+// the first refused value, or as `converted` the count of values its
+// blocks took.
 template <bool doubles_adjacent, bool reals_adjacent>
 VECTOR_LOOP RealsFromDoubles from_doubles_in_vectors(const Byte* doubles, std::ptrdiff_t double_stride, Byte* reals,
                                                      std::ptrdiff_t real_stride, std::size_t count) {
@@ -270,12 +277,16 @@ VECTOR_LOOP RealsFromDoubles from_doubles_in_vectors(const Byte* doubles, std::p
             std::memcpy(bits + sizeof low, &high, sizeof high);
             for (std::size_t k = 0; k < block; ++k) {
                 const DoubleStatus status = convert_double(bits + k * double_bytes, element(reals, real_stride, i + k));
-                if (status != DoubleStatus::converted) return refusal(i + k, status, bits + k * double_bytes);
+                if (status != DoubleStatus::converted) {
+                    clear_upper_halves();
+                    return refusal(i + k, status, bits + k * double_bytes);
+                }
             }
             continue;
         }
         store_words<reals_adjacent>(low_words, high_words, reals, real_stride, i);
     }
+    clear_upper_halves();
     return {i, DoubleStatus::converted, {}};
 }
 
@@ -301,6 +312,7 @@ VECTOR_LOOP std::size_t to_doubles_in_vectors(const Byte* reals, std::ptrdiff_t 
         store_doubles<doubles_adjacent>(low, doubles, double_stride, i);
         store_doubles<doubles_adjacent>(high, doubles, double_stride, i + lanes);
     }
+    clear_upper_halves();
     return i;
 }
 
