@@ -420,9 +420,13 @@ TEST(RealArrays, TakeTheVectorLoopWhereTheProcessorHasIt) {
 // Whether the upper halves of the vector registers are in use (XINUSE bit
 // 2, from XGETBV 1), or nothing where the processor cannot say.
 std::optional<bool> upper_halves_in_use() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
     if (__get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) == 0 || (eax & 0x4) == 0) return std::nullopt;
-    unsigned low = 0, high = 0;
+    unsigned low = 0;
+    unsigned high = 0;
     asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
     return (low & 0x4) != 0;
 }
