@@ -11,7 +11,8 @@
 //     its own allocator, then like for like (both sides' fresh results in
 //     pages of 4 KiB; from_double into an output written before; toDouble
 //     into an output of its own against toDouble into a fresh one), with
-//     the page faults each took;
+//     the page faults each took; and the module's loops alone, without
+//     the copies into its memory and out;
 //   - the start of twothirds and pairvalue under Node (tools/wasi-run, a
 //     whole run on one line of input) against the start of an empty WASI
 //     module under the same runner.
@@ -204,6 +205,27 @@ for (const pair of pairs) {
     pair.ratio = median(ratios);
     console.log(`${pair.ours} against ${pair.theirs}, ${count} values: ours ${describeRuns(ourRuns)}; ` +
         `the baseline ${describeRuns(theirRuns)}; ratio ${Math.min(...ratios).toFixed(2)} to ${Math.max(...ratios).toFixed(2)}`);
+}
+
+// The module's two loops alone, on a full exchange again and again, for as
+// many values: what the conversions cost without the copies into the
+// module's memory and out of it.
+{
+    const { instance } = await WebAssembly.instantiate(readFileSync(path.join(wasmBuild, 'js', 'real6.wasm')));
+    const module = instance.exports;
+    const piece = module.capacity();
+    const pieces = Math.ceil(count / piece);
+    new Uint8Array(module.memory.buffer, module.bytes(), piece * 6).set(reals.subarray(0, piece * 6));
+    new Float64Array(module.memory.buffer, module.doubles(), piece).set(doubles.subarray(0, piece));
+    const loops = {
+        to_double: () => { for (let i = 0; i < pieces; ++i) module.to_double(piece, 6); },
+        from_double: () => { for (let i = 0; i < pieces; ++i) module.from_double(piece); },
+    };
+    for (const [name, loop] of Object.entries(loops)) {
+        loop();
+        const times = Array.from({ length: runs }, () => timed(loop).seconds);
+        console.log(`${name} loop of the module alone, ${pieces * piece} values: ${(median(times) * 1e3).toFixed(1)} ms`);
+    }
 }
 
 // ---- Starts against an empty module's ----
