@@ -421,11 +421,15 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
          "",
          "real6 encode: unknown option '--frobnicate'; real6 --help shows the usage\n",
          2},
+        // An unknown option is named as given, its value with it, as the
+        // top level of real6 names one: "--=1" is no "--".
         {{"decode", "--frobnicate=1"},
          "",
          "",
-         "real6 decode: unknown option '--frobnicate'; real6 --help shows the usage\n",
+         "real6 decode: unknown option '--frobnicate=1'; real6 --help shows the usage\n",
          2},
+        {{"decode", "--=1"}, "", "", "real6 decode: unknown option '--=1'; real6 --help shows the usage\n", 2},
+        {{"encode", "--="}, "", "", "real6 encode: unknown option '--='; real6 --help shows the usage\n", 2},
         {{"decode", "--as="},
          "",
          "",
