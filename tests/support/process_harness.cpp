@@ -211,6 +211,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     if (!errors_file.empty()) {
         run.errors = read_file(errors_file);
         unlink(errors_file.c_str());
+        report_runner_failure(run.errors);
     }
     return run;
 }
