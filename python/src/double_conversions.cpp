@@ -55,17 +55,16 @@ struct DoubleInput {
 
 DoubleInput double_input(py::handle numbers) {
     DoubleInput input;
-    input.array = as_array(numbers);
+    input.array = as_array(numbers, "from_double");
     py::dtype dtype = input.array.dtype();
     const char kind = dtype.kind();
     const Size itemsize = dtype.itemsize();
     const bool accepted = (kind == 'f' && (itemsize == 2 || itemsize == 4 || itemsize == 8)) ||
                           ((kind == 'i' || kind == 'u') && itemsize <= 8);
     if (!accepted) {
-        throw py::type_error(
-            py::str("from_double: expected an array of floating-point numbers or integers; got {} of {}")
-                .format(type_name(numbers), dtype)
-                .cast<std::string>());
+        throw py::type_error(py::str("from_double: expected an array of floating-point numbers or integers; got {}")
+                                 .format(describe_as_array(numbers, input.array))
+                                 .cast<std::string>());
     }
     // Half floats and the other byte order are converted by numpy first:
     // exactly, into a temporary array.
@@ -97,53 +96,55 @@ auto with_number_type(const DoubleInput& input, Work work) {
     }
 }
 
-// Converts the number at `at` and, unless it has a fault, writes it at
-// `target`. Inlined into each loop, as the conversion itself is.
+// The number that from_double's loop refused, as it read it: the call's
+// error is decided by this, never by reading the input again, which
+// another thread may have changed since.
+struct Refusal {
+    Fault fault = Fault::none;
+    alignas(8) char number[8] = {};
+};
+
+// Converts the number at `at` and writes it at `target`; or, for a number
+// with a fault, writes nothing, notes the fault and the number in
+// `refusal` and returns false. Inlined into each loop, as the conversion
+// itself is.
 template <typename Number, typename Bytes>
-[[gnu::always_inline]] inline Fault convert_number(const char* at, char* target, Bytes bytes) {
+[[gnu::always_inline]] inline bool convert_number(const char* at, char* target, Bytes bytes, Refusal& refusal) {
     Number number;
     std::memcpy(&number, at, sizeof number);
     double converted = 0;
-    if (!exact_double(number, converted)) return Fault::not_a_double;
-    const console_runtime::RealFromDouble result = console_runtime::real_from_double(converted);
-    switch (result.status) {
-    case console_runtime::DoubleStatus::converted: break;
-    case console_runtime::DoubleStatus::overflow: return Fault::overflow;
-    case console_runtime::DoubleStatus::not_finite: return Fault::not_finite;
+    Fault fault = Fault::not_a_double;
+    if (exact_double(number, converted)) {
+        const console_runtime::RealFromDouble result = console_runtime::real_from_double(converted);
+        switch (result.status) {
+        case console_runtime::DoubleStatus::converted: store_value(target, bytes, result.value); return true;
+        case console_runtime::DoubleStatus::overflow: fault = Fault::overflow; break;
+        case console_runtime::DoubleStatus::not_finite: fault = Fault::not_finite; break;
+        }
     }
-    store_value(target, bytes, result.value);
-    return Fault::none;
+    refusal.fault = fault;
+    std::memcpy(refusal.number, &number, sizeof number);
+    return false;
 }
 
-struct FirstFault {
-    Size index = -1;
-    Fault fault = Fault::none;
-};
-
-// The conversion loop for one input type, under the policy of `mask`.
+// The loop of from_double for one input type, under the policy of `mask`:
+// every number converted into `output`, or under raise up to the first
+// one refused, whose flat index it gives (-1 for none) with `refusal`.
 template <typename Number>
-FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, const FaultMask& mask) {
+Size write_reals(const DoubleInput& input, SixByteView& output, const FaultMask& mask, Refusal& refusal) {
     const char* const in = read_base(input.array);
     char* const out = write_base(output.array);
     return with_bytes(output.byte_step, [&](auto bytes) {
         // The loops take copies: a store through a char pointer could
         // change anything they refer to, and every value would reload it.
-        const auto convert = [in, out, bytes](Size from, Size to) {
-            return convert_number<Number>(in + from, out + to, bytes);
-        };
-        FirstFault first;
-        first.index = convert_each(
+        // (The refusal is only written, as the loop stops.)
+        Refusal* const refused = &refusal;
+        return convert_each(
             input.layout, input.strides, output.strides, mask,
-            [convert](Size from, Size to) { return convert(from, to) == Fault::none; },
+            [in, out, bytes, refused](Size from, Size to) {
+                return convert_number<Number>(in + from, out + to, bytes, *refused);
+            },
             [out, bytes](Size to) { store_value(out + to, bytes, console_runtime::real_zero); });
-        // The loop keeps nothing but the index of the value it stopped at;
-        // that value's fault is found again here (which writes nothing, the
-        // value having none to write).
-        if (first.index >= 0) {
-            first.fault = convert(offset_of(input.layout, input.strides, first.index),
-                                  offset_of(input.layout, output.strides, first.index));
-        }
-        return first;
     });
 }
 
@@ -163,19 +164,18 @@ FirstFault convert_numbers(const DoubleInput& input, SixByteView& output, const 
     });
 }
 
-[[noreturn]] void raise_fault(const DoubleInput& input, const FirstFault& first) {
-    switch (first.fault) {
+[[noreturn]] void raise_fault(const DoubleInput& input, Size first, const Refusal& refusal) {
+    const py::object number = item_from_bytes(input.array.dtype(), refusal.number);
+    switch (refusal.fault) {
     case Fault::overflow:
-        raise_at_element(PyExc_OverflowError, "from_double", "value", input.array, input.layout, first.index,
+        raise_at_element(PyExc_OverflowError, "from_double", "value", number, input.layout, first,
                          "lies beyond the largest six-byte real, about 1.7E38");
     case Fault::not_finite:
-        raise_at_element(PyExc_ValueError, "from_double", "value", input.array, input.layout, first.index,
-                         "is not finite");
+        raise_at_element(PyExc_ValueError, "from_double", "value", number, input.layout, first, "is not finite");
     case Fault::not_a_double:
     case Fault::none: break;
     }
-    raise_at_element(PyExc_ValueError, "from_double", "value", input.array, input.layout, first.index,
-                     "is not exactly a double");
+    raise_at_element(PyExc_ValueError, "from_double", "value", number, input.layout, first, "is not exactly a double");
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ py::array to_double(const py::object& values) {
     return result;
 }
 
-py::object from_double(const py::object& numbers, const py::object& out, const std::string& errors) {
+py::object from_double(const py::object& numbers, const py::object& out, const ErrorsArgument& errors) {
     const ErrorPolicy policy = error_policy(errors, "from_double");
     DoubleInput input = double_input(numbers);
     py::object result;
@@ -220,9 +220,10 @@ py::object from_double(const py::object& numbers, const py::object& out, const s
         }
     }
     const FaultMask mask = fault_mask(policy, input.layout);
-    const FirstFault first =
-        with_number_type(input, [&](auto number) { return convert_numbers<decltype(number)>(input, output, mask); });
-    return result_under(mask, result, first.index, [&](Size) { raise_fault(input, first); });
+    Refusal refusal;
+    const Size first = with_number_type(
+        input, [&](auto number) { return write_reals<decltype(number)>(input, output, mask, refusal); });
+    return result_under(mask, result, first, [&](Size) { raise_fault(input, first, refusal); });
 }
 
 }  // namespace real6_python

@@ -20,8 +20,17 @@ namespace real6_python {
 
 enum class ErrorPolicy : std::uint8_t { raise, mask };
 
-// The policy that `errors` names, or a ValueError that begins with `where`.
-ErrorPolicy error_policy(const std::string& errors, const char* where);
+// The `errors` argument as the call got it. pybind11's casters to
+// std::string and py::str take bytes too; this one takes any object, so
+// that error_policy refuses all but a str with a message of its own. The
+// signatures show it as a str.
+struct ErrorsArgument {
+    py::object value;
+};
+
+// The policy that `errors` names: a TypeError for anything but a str, a
+// ValueError for another str, each beginning with `where`.
+ErrorPolicy error_policy(const ErrorsArgument& errors, const char* where);
 
 // Where a conversion's faults are marked: nowhere under raise.
 struct FaultMask {
@@ -68,9 +77,30 @@ py::object result_under(const FaultMask& mask, const py::object& values, Size fi
 }
 
 // Raises `type` with the message "WHERE: the NOUN at index I, ITEM,
-// COMPLAINT", ITEM the repr of the element at `flat` in C order of
-// `array`, and I its index, also the exception's `index` attribute.
-[[noreturn]] void raise_at_element(py::handle type, const char* where, const char* noun, const py::array& array,
+// COMPLAINT", I the index of the element at `flat` in C order, also the
+// exception's `index` attribute, and ITEM the repr of `item`: the element
+// as the loop read it (item_from_bytes), never read again, since another
+// thread may have changed it since.
+[[noreturn]] void raise_at_element(py::handle type, const char* where, const char* noun, const py::object& item,
                                    const Layout& layout, Size flat, const char* complaint);
 
 }  // namespace real6_python
+
+namespace pybind11::detail {
+
+template <>
+struct type_caster<real6_python::ErrorsArgument> {
+    PYBIND11_TYPE_CASTER(real6_python::ErrorsArgument, const_name("str"));
+
+    bool load(handle source, bool /*convert*/) {
+        value.value = reinterpret_borrow<object>(source);
+        return true;
+    }
+
+    static handle cast(const real6_python::ErrorsArgument& argument, return_value_policy /*policy*/,
+                       handle /*parent*/) {
+        return argument.value.inc_ref();
+    }
+};
+
+}  // namespace pybind11::detail

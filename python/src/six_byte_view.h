@@ -35,7 +35,9 @@ struct SixByteView {
 
 // The values that `object` holds, or a TypeError naming what it is, a
 // ValueError for a read-only one when they are to be written. `where`
-// begins each message.
+// begins each message. A numpy scalar of six bytes is one value of shape
+// (), never an output; a buffer that is not an array is read by its
+// bytes, one value every 6 whatever its items; masked arrays are refused.
 SixByteView six_byte_view(py::handle object, const char* where, bool for_writing);
 
 // The bytes of one value in memory: next to each other, or `step` apart.

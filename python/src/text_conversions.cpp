@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <console_runtime/real_text.h>
 
@@ -37,6 +38,9 @@ std::int16_t field_argument(long long value, const char* name) {
     }
     return static_cast<std::int16_t>(value);
 }
+
+// numpy's str dtype of `characters` characters.
+py::dtype text_dtype(Size characters) { return py::dtype(py::str("U{}").format(characters).cast<std::string>()); }
 
 // A field into one element of a str array: its blanks, then its text.
 void write_field(char* item, const console_runtime::RealField& field) {
@@ -95,42 +99,58 @@ py::array format(const py::object& values, long long width_argument, long long d
     const std::int16_t width = field_argument(width_argument, "width");
     const std::int16_t decimals = field_argument(decimals_argument, "decimals");
     const SixByteView view = six_byte_view(values, "format", false);
+    // Every field is at least `width` characters, and at least one: a
+    // result that cannot be had even so fails here, before any work.
+    const Size shortest = std::max<Size>(width, 1);
+    py::array result = new_array(text_dtype(shortest), view.layout);
+    // The values are read once, into a copy of the call's own, and both
+    // passes read the copy: another thread may change the input while the
+    // call runs, and a field made again from a changed value would not fit
+    // the width that the first pass found.
+    py::array copy = new_array(real6_dtype(), view.layout);
+    const Size count = element_count(view.layout);
     const char* const in = read_base(view.array);
-    const std::array<const Strides*, 1> strides{&view.strides};
-    const auto field_at = [&](Size at) {
-        return console_runtime::real_field(load_value(in + at, BytesApart{view.byte_step}), width, decimals);
+    char* const values_read = write_base(copy);
+    const auto field_at = [&](Size i) {
+        return console_runtime::real_field(load_value(values_read + i * value_bytes, BytesAdjacent{}), width, decimals);
     };
     // Two passes: the longest field fixes the width of the result.
-    Size longest = 1;
+    Size longest = shortest;
     {
         py::gil_scoped_release unlocked;
-        walk(view.layout, strides, [&](const std::array<Size, 1>& at, Size) {
-            const console_runtime::RealField field = field_at(at[0]);
-            longest = std::max<Size>(longest, field.blanks + field.text.length);
-            return true;
+        const std::array<const Strides*, 1> strides{&view.strides};
+        with_bytes(view.byte_step, [&](auto bytes) {
+            return walk(view.layout, strides, [&](const std::array<Size, 1>& at, Size flat) {
+                store_value(values_read + flat * value_bytes, BytesAdjacent{}, load_value(in + at[0], bytes));
+                return true;
+            });
         });
+        for (Size i = 0; i < count; ++i) {
+            const console_runtime::RealField field = field_at(i);
+            longest = std::max<Size>(longest, field.blanks + field.text.length);
+        }
     }
-    py::array result = new_array(py::dtype(py::str("U{}").format(longest).cast<std::string>()), view.layout);
+    if (longest > shortest) {
+        result = py::array();  // freed before the wider one is made
+        result = new_array(text_dtype(longest), view.layout);
+    }
     char* const out = write_base(result);
     const Size item_bytes = longest * ucs4_bytes;
     {
         py::gil_scoped_release unlocked;
-        std::memset(out, 0, static_cast<std::size_t>(element_count(view.layout) * item_bytes));
-        walk(view.layout, strides, [&](const std::array<Size, 1>& at, Size flat) {
-            write_field(out + flat * item_bytes, field_at(at[0]));
-            return true;
-        });
+        std::memset(out, 0, static_cast<std::size_t>(count * item_bytes));
+        for (Size i = 0; i < count; ++i) write_field(out + i * item_bytes, field_at(i));
     }
     return result;
 }
 
-py::object parse(const py::object& strings, const std::string& errors) {
+py::object parse(const py::object& strings, const ErrorsArgument& errors) {
     const ErrorPolicy policy = error_policy(errors, "parse");
-    py::array texts = as_array(strings);
+    py::array texts = as_array(strings, "parse");
     const py::dtype dtype = texts.dtype();
     if (dtype.kind() != 'U' && dtype.kind() != 'S') {
-        throw py::type_error(py::str("parse: expected str or bytes texts; got {} of {}")
-                                 .format(type_name(strings), dtype)
+        throw py::type_error(py::str("parse: expected str or bytes texts; got {}")
+                                 .format(describe_as_array(strings, texts))
                                  .cast<std::string>());
     }
     if (dtype.kind() == 'U' && !dtype.attr("isnative").cast<bool>())
@@ -142,17 +162,23 @@ py::object parse(const py::object& strings, const std::string& errors) {
     const FaultMask mask = fault_mask(policy, layout);
     const char* const in = read_base(texts);
     char* const out = write_base(result);
+    // Each text is read once, into `text`, and read there: a text that
+    // another thread changes meanwhile is one whole text or the other, and
+    // the one refused is named as it was read.
+    std::vector<char> text(static_cast<std::size_t>(std::max<Size>(item_bytes, 1)));
+    char* const text_read = text.data();
     const Size first_invalid = convert_each(
         layout, strides_of(texts), strides_of(result), mask,
         [=](Size from, Size to) {
+            std::memcpy(text_read, in + from, static_cast<std::size_t>(item_bytes));
             Real6 value;
-            if (!read_number(in + from, item_bytes, unit, value)) return false;
+            if (!read_number(text_read, item_bytes, unit, value)) return false;
             store_value(out + to, BytesAdjacent{}, value);
             return true;
         },
         [out](Size to) { store_value(out + to, BytesAdjacent{}, console_runtime::real_zero); });
     return result_under(mask, result, first_invalid, [&](Size first) {
-        raise_at_element(PyExc_ValueError, "parse", "text", texts, layout, first,
+        raise_at_element(PyExc_ValueError, "parse", "text", item_from_bytes(texts.dtype(), text_read), layout, first,
                          "is not a number of the accepted form, or lies beyond the six-byte range");
     });
 }

@@ -51,8 +51,12 @@ def pytest_sessionfinish(session, exitstatus):
 
 
 def run_tool(tool, *arguments, input=b""):
-    """The tool's standard output; any other status than 0 fails the test."""
-    done = subprocess.run([tool, *arguments], input=input, capture_output=True, check=False)
+    """The tool's standard output; any other status than 0 fails the test.
+    In a sanitizer build the tool carries its own sanitizer runtime, and
+    the shared one that the tests load into Python (LD_PRELOAD) is kept
+    from it."""
+    environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+    done = subprocess.run([tool, *arguments], input=input, capture_output=True, check=False, env=environment)
     assert done.returncode == 0, done.stderr.decode()
     return done.stdout
 

@@ -2,11 +2,13 @@
 values through every layout, read-only inputs, outputs written in place,
 wrong inputs refused, errors that name the index, and no copies."""
 
-import mmap
-import pydoc
+import array
 import ast
+import mmap
 import pathlib
+import pydoc
 import re
+import subprocess
 import sys
 import threading
 import time
@@ -366,3 +368,112 @@ def test_the_conversions_let_other_threads_run():
             assert max(share for share, _ in tries) > 0.2, name
     finally:
         sys.setswitchinterval(interval)
+
+
+def test_a_six_byte_scalar_is_one_value():
+    # An element of a V6 array, or of a structured array's field, is a
+    # numpy scalar: one value of shape (), as numpy's own functions take
+    # scalars; a scalar is a copy, so it cannot be an out.
+    values = real6.from_double([2.5, -1.0])
+    records = numpy.zeros(2, [("id", "<i4"), ("price", real6.dtype)])
+    records["price"] = values
+    for scalar in (values[0], records[0]["price"], records["price"][0]):
+        doubles = real6.to_double(scalar)
+        assert doubles.shape == () and doubles == 2.5
+        assert real6.format(scalar).shape == () and real6.format(scalar).item() == " 2.5000000000E+00"
+        with pytest.raises(TypeError, match=r"out: expected a writable array .*; got a numpy\.void scalar of \|V6, "
+                                            "a copy of a value, which cannot be written in place"):
+            real6.from_double(1.0, out=scalar)
+
+
+def test_buffers_are_read_by_their_bytes():
+    # Whatever a buffer's items, its values are its bytes six at a time, as
+    # bytes(buffer) gives them.
+    raw = VALUES[:4].tobytes()
+    for buffer in (array.array("H", raw), array.array("b", raw), array.array("d", raw), memoryview(raw).cast("I"),
+                   memoryview(VALUES[:4]), memoryview(bytearray(raw)).cast("B", (2, 12))):
+        assert numpy.array_equal(as_bits(real6.to_double(buffer)), as_bits(reference()[:4])), buffer
+    written = array.array("H", bytes(24))
+    assert real6.from_double(reference()[:4], out=written) is written and written.tobytes() == raw
+    with pytest.raises(TypeError, match=r"got memoryview, a buffer whose bytes are not contiguous"):
+        real6.to_double(memoryview(VALUES[:4])[::2])
+
+
+@pytest.mark.parametrize("function, value, named", [
+    (real6.to_double, 3.0, "; got float$"),
+    (real6.to_double, None, "; got NoneType$"),
+    (real6.to_double, numpy.zeros(3), r"; got an array of float64 with shape \(3,\)$"),
+    (real6.format, numpy.float64(1.0), "; got a numpy.float64 scalar of float64$"),
+    (real6.format, numpy.zeros(3).view(numpy.matrix), r"; got a numpy.matrix of float64 with shape \(1, 3\)$"),
+    (real6.to_double, array.array("b", bytes(7)), r"a buffer of 7 bytes \(array.array\) does not hold six-byte"),
+    (real6.from_double, ["1.5"], r"; got list, read as an array of <U3 with shape \(1,\)$"),
+    (real6.from_double, numpy.zeros(2, complex), r"; got an array of complex128 with shape \(2,\)$"),
+    (real6.parse, [1.5], r"; got list, read as an array of float64 with shape \(1,\)$"),
+])
+def test_messages_name_the_type_plainly(function, value, named):
+    with pytest.raises(TypeError, match=named):
+        function(value)
+
+
+MASKED = numpy.ma.masked_array([1.0, numpy.nan], mask=[False, True])
+
+
+@pytest.mark.parametrize("call", [
+    lambda: real6.from_double(MASKED),
+    lambda: real6.from_double(MASKED, errors="mask"),
+    lambda: real6.from_double([1.0, 2.0], out=numpy.ma.masked_array(numpy.zeros(2, real6.dtype))),
+    lambda: real6.to_double(numpy.ma.masked_array(numpy.zeros(2, real6.dtype), mask=[True, False])),
+    lambda: real6.format(numpy.ma.masked_array(numpy.zeros((2, 6), numpy.uint8))),
+    lambda: real6.parse(numpy.ma.masked_array(["1", "x"], mask=[False, True])),
+], ids=["from_double", "from_double mask", "from_double out", "to_double", "format", "parse"])
+def test_masked_arrays_are_refused(call):
+    # A six-byte value has no room for a mask, and a masked value no number
+    # to convert: masked arrays are refused, never read as if unmasked.
+    with pytest.raises(TypeError, match="masked arrays are refused"):
+        call()
+
+
+def test_format_of_a_huge_view_fails_before_any_work():
+    # 10^12 values of one element's memory: the result, at least `width`
+    # characters a value, cannot be had, and that is known at once, as
+    # to_double knows it for its float64 result.
+    script = ("import numpy, real6\n"
+              "view = numpy.broadcast_to(numpy.zeros(1, real6.dtype), (10**12,))\n"
+              "for width in (32767, 17, 1):\n"
+              "    try:\n"
+              "        real6.format(view, width)\n"
+              "    except MemoryError as error:\n"
+              "        print(type(error).__name__)\n")
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120, check=False)
+    # (A sanitizer's runtime warns on standard error of each refusal.)
+    assert (done.returncode, done.stdout) == (0, "MemoryError\n" * 3), done.stderr
+
+
+@pytest.mark.parametrize("function", [real6.from_double, real6.parse])
+def test_errors_must_be_a_str(function):
+    argument = "1.5" if function is real6.parse else [1.5]
+    for errors in (b"mask", b"raise", None, 1):
+        with pytest.raises(TypeError, match="errors must be the str 'raise' or 'mask', not "):
+            function(argument, errors=errors)
+    assert "errors: str = 'raise'" in function.__doc__.split("\n")[0]
+
+
+def test_parse_takes_the_characters_above_0x20():
+    # Characters up to 0x20 around a number are dropped; the number is what
+    # lies between, every character of it above 0x20, as the tool's token:
+    # DEL (0x7F) stays, and no number ends in one.
+    for code in range(0x80):
+        texts = [chr(code) + "2.5", "2.5" + chr(code), chr(code) * 3 + "2.5" + chr(code) * 2]
+        values, invalid = real6.parse(texts, errors="mask")
+        if code <= 0x20:
+            assert not invalid.any() and values.tobytes() == bytes.fromhex("820000000020") * 3, hex(code)
+        elif chr(code) not in "0123456789+-.":
+            assert invalid.all(), hex(code)
+
+
+def test_a_text_that_python_cannot_make_is_named_by_its_bytes():
+    # A str array's element holds any 32 bits; one beyond U+10FFFF is no
+    # str, and the error names its bytes.
+    texts = numpy.frombuffer(b"1\0\0\0" + (0x110000).to_bytes(4, "little"), "<U1")
+    with pytest.raises(ValueError, match=r"parse: the text at index 1, b'\\x00\\x00\\x11\\x00', is not a number"):
+        real6.parse(texts)

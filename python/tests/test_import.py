@@ -8,6 +8,7 @@ import sys
 
 
 import real6
+from conftest import run_tool
 from real6 import _build
 
 PACKAGE = os.path.dirname(real6.__file__)
@@ -42,5 +43,4 @@ def test_without_a_loadable_extension_the_import_names_the_python_it_is_built_fo
 
 
 def test_the_version_is_the_tools(tool):
-    run = subprocess.run([tool, "--version"], capture_output=True, text=True, check=True)
-    assert run.stdout == f"real6 {real6.__version__}\n"
+    assert run_tool(tool, "--version") == f"real6 {real6.__version__}\n".encode()

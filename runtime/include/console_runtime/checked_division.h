@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include <console_runtime/detail/language_standard.h>
 #include <console_runtime/call_site.h>
+#include <console_runtime/detail/language_standard.h>
 
 namespace console_runtime {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include <console_runtime/detail/language_standard.h>
 #include <console_runtime/call_site.h>
+#include <console_runtime/detail/language_standard.h>
 
 namespace console_runtime {
 
