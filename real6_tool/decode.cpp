@@ -113,6 +113,10 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
             held = 0;
         }
 
+        // A gap that lies wholly ahead is passed over where the input can
+        // seek, so that an offset far into a file costs no reading.
+        if (held == 0 && next > start && reader.skip != nullptr) start += reader.skip(reader.origin, next - start);
+
         const StreamResult result = reader.read(reader.origin, input.bytes + held, input_capacity - held);
         if (result.error != 0) {
             outcome.fault = DataFault::read_failed;
