@@ -208,7 +208,7 @@ TEST(RealArrays, ToDoublesAgreeWithOneValue) {
 TEST(RealArrays, TakeTheVectorLoopWhereTheProcessorHasIt) {
 #if defined(__x86_64__) && !defined(_WIN32)
     const ArrayLoop expected = __builtin_cpu_supports("avx2") ? ArrayLoop::vector : ArrayLoop::one_value;
-#elif defined(__aarch64__)
+#elif defined(__aarch64__) || defined(__wasm__)
     const ArrayLoop expected = ArrayLoop::vector;
 #else
     const ArrayLoop expected = ArrayLoop::one_value;
