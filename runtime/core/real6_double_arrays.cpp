@@ -9,10 +9,10 @@
 // alone. A WebAssembly engine without simd128 refuses a whole module that
 // holds one of its instructions, taken or not, so there is no choice at
 // run time there: every module that converts arrays needs simd128, which
-// every current engine has (Node since 16.4, Chromium, Firefox, Safari
-// since 16.4, the WASI runtimes), and a module that does not (the
-// programs) holds none. Every other host, big-endian ones and Windows
-// among them, has the loop of one value a step only.
+// every current engine has (Node, Chromium, Firefox, Safari since 16.4),
+// and a module that does not (the programs) holds none. Every other host,
+// big-endian ones and Windows among them, has the loop of one value a
+// step only.
 //
 // From double to Real6, without a branch a value: the magnitude's bits
 // plus half of the last place kept carry into the exponent field exactly
