@@ -29,6 +29,7 @@ const plot = new ValuePlot($('plot'), {
     onDrawn: ({ first, end }) => { $('plot-range').textContent = `values ${first} to ${end - 1}`; },
 });
 let opened = null; // { file, layout }
+let shownCount = 0; // how many times a file or a layout was shown
 
 function integerField(id, fallback) {
     const text = $(id).value.trim();
@@ -50,6 +51,7 @@ function show(file) {
     }
     const layout = layoutOf(file.size, options);
     opened = { file, layout };
+    ++shownCount;
     const values = layout.count === 1 ? '1 value' : `${layout.count.toLocaleString('en')} values`;
     $('file-summary').textContent = `${file.name}: ${file.size.toLocaleString('en')} bytes, ${values}`;
     if (layout.cutShort) $('file-error').textContent = layout.cutShort.message;
@@ -168,10 +170,12 @@ $('run').addEventListener('click', () => terminal?.start($('program').value));
 // For the page's own tests: what is on screen and what the last run wrote.
 window.real6Page = {
     rows: () => table.shownRows(),
+    shown: () => shownCount,
     plotRange: () => plot.range(),
     lastRun: () => terminal?.run && {
         program: terminal.run.program,
         status: terminal.run.status,
+        waiting: terminal.run.waitingRead !== null,
         output: Array.from(terminal.run.output.flatMap((bytes) => Array.from(bytes))),
     },
 };

@@ -39,27 +39,24 @@ export class ValueTable {
         return Math.max(0, this.layout.count - this.visibleRows());
     }
 
-    // Scrolling position and the first row shown, each from the other.
+    // The scrolling position and the first row shown, each from the other:
+    // the whole scrolling range spans the first rows to the last.
     scrollRange() {
         return Math.max(1, this.scroller.scrollHeight - this.scroller.clientHeight);
     }
 
     fromScroll() {
         const fraction = Math.min(1, this.scroller.scrollTop / this.scrollRange());
-        const top = this.layout.count * rowHeight <= tallest
-            ? Math.floor(this.scroller.scrollTop / rowHeight)
-            : Math.round(fraction * this.lastTop());
+        const top = Math.round(fraction * this.lastTop());
         if (top !== this.top) {
-            this.top = Math.min(top, this.lastTop());
+            this.top = top;
             this.draw();
         }
     }
 
     scrollTo(index) {
         this.top = Math.max(0, Math.min(Math.floor(index), this.lastTop()));
-        this.scroller.scrollTop = this.layout.count * rowHeight <= tallest
-            ? this.top * rowHeight
-            : (this.top / Math.max(1, this.lastTop())) * this.scrollRange();
+        this.scroller.scrollTop = (this.top / Math.max(1, this.lastTop())) * this.scrollRange();
         this.draw();
     }
 

@@ -42,7 +42,11 @@ export function launchBrowser() {
 // its address.
 export function startServer() {
     return new Promise((resolve, reject) => {
-        const server = spawn('npm', ['start', '--silent'], { cwd: webFolder, env: { ...process.env, PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
+        // In a process group of its own, npm and the server it starts end
+        // together.
+        const server = spawn('npm', ['start', '--silent'], {
+            cwd: webFolder, env: { ...process.env, PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'], detached: true,
+        });
         let printed = '';
         server.on('error', reject);
         server.on('exit', (code) => reject(new Error(`npm start ended with ${code}: ${printed}`)));
@@ -56,10 +60,34 @@ export function startServer() {
                     printed,
                     stop: () => new Promise((done) => {
                         server.on('exit', done);
-                        server.kill('SIGTERM');
+                        process.kill(-server.pid, 'SIGTERM');
                     }),
                 });
             }
         });
     });
+}
+
+// A page of the site in a context of its own, which records every request
+// the page and its workers make, and every console error and uncaught
+// exception.
+export async function openPage(browser, origin, options = {}) {
+    const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 900 }, ...options });
+    const requests = [];
+    const problems = [];
+    context.on('request', (request) => requests.push(request.url()));
+    const page = await context.newPage();
+    page.on('console', (message) => {
+        if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => window.real6Page !== undefined);
+    return { context, page, requests, problems };
+}
+
+// Requests that left the page's origin (blob: and data: addresses are the
+// page's own).
+export function foreignRequests(requests, origin) {
+    return requests.filter((url) => !url.startsWith(origin + '/') && !url.startsWith('blob:') && !url.startsWith('data:'));
 }
