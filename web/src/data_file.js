@@ -35,11 +35,12 @@ export function valueStart(layout, index) {
 // file when their span is small, else one slice each.
 const spanLimit = 1 << 23;
 export async function readValueBytes(file, layout, first, n) {
+    if (n === 0) return new Uint8Array(0);
     const packed = new Uint8Array(n * valueBytes);
-    if (n === 0) return packed;
     const start = valueStart(layout, first);
     if ((n - 1) * layout.stride + valueBytes <= spanLimit) {
         const span = new Uint8Array(await file.slice(start, valueStart(layout, first + n - 1) + valueBytes).arrayBuffer());
+        if (layout.stride === valueBytes) return span;
         for (let i = 0; i < n; ++i) packed.set(span.subarray(i * layout.stride, i * layout.stride + valueBytes), i * valueBytes);
     } else {
         const pieces = await Promise.all(
@@ -78,7 +79,7 @@ export async function readRows(file, layout, first, n) {
 
 // The doubles of a run of values, one slice of the file at a time, handed
 // to `take(doubles, first)`; a slice holds about `sliceBytes` bytes.
-export async function forEachSlice(file, layout, first, n, take, sliceBytes = 1 << 22) {
+export async function forEachSlice(file, layout, first, n, take, sliceBytes = 1 << 20) {
     // (A slice's span stays within spanLimit, so it is one read.)
     const perSlice = Math.max(1, Math.floor(sliceBytes / Math.max(layout.stride, valueBytes)));
     for (let done = 0; done < n; done += perSlice) {

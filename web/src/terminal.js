@@ -31,6 +31,10 @@ export class ProgramTerminal {
             theme: { background: '#1d1f21', foreground: '#e8e8e8' },
         });
         this.terminal.open(element);
+        // Tab moves on to the next control, as everywhere on the page,
+        // rather than reaching the program: a terminal that kept it would
+        // trap the keyboard.
+        this.terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
         this.terminal.onData((keys) => this.type(keys));
         this.run = null;
     }
