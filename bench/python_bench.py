@@ -6,6 +6,10 @@ ratios are quoted:
     astype(numpy.float64) of a float32 field of records of the same size;
   - from_double of the 10 million doubles into a new array against
     astype(numpy.float32) of them;
+  - from_double of them into an array made beforehand (out=) against
+    numpy.copyto of them into a float32 array made beforehand: the fresh
+    array's cost, which depends on the allocator and the kernel's zeroing
+    of new pages, is out of both;
   - numpy.fromfile and to_double of a record file against a Python loop
     over the lines of `real6 decode --as double` of the same file.
 
@@ -15,7 +19,10 @@ GB/s are of the input at the median time. The last lines are
 
   ratio python OP BASELINE VALUE
 
-VALUE being the time of ours over the baseline's.
+VALUE being the time of ours over the baseline's, and then each target
+with its verdict:
+
+  target python OP BASELINE VALUE LIMIT holds|misses
 
   /usr/bin/python3 bench/python_bench.py [BUILD_DIR]      (default: build)
 
@@ -83,12 +90,17 @@ def report(operation, baseline, pairs, our_work, their_work, our_bytes, their_by
 
 print(f"{count} values, {runs} pairs of runs")
 print(f"{'operation':12} {'baseline':12} {'ratio':>8} {'ours-ms':>10} {'baseline-ms':>12} {'GB/s':>8} {'baseline-GB/s':>12}")
+our_output = numpy.zeros(count, real6.dtype)
+their_output = numpy.zeros(count, numpy.float32)
 results = [
     report("to_double", "astype", runs, lambda: real6.to_double(ours["price"]),
            lambda: theirs["price"].astype(numpy.float64), 6 * count, 4 * count),
     report("from_double", "astype", runs, lambda: real6.from_double(doubles),
            lambda: doubles.astype(numpy.float32), 8 * count, 8 * count),
+    report("from_double_into", "copyto", runs, lambda: real6.from_double(doubles, out=our_output),
+           lambda: numpy.copyto(their_output, doubles), 8 * count, 8 * count),
 ]
+assert our_output.tobytes() == real6.from_double(doubles).tobytes()
 
 with tempfile.TemporaryDirectory() as folder:
     path = pathlib.Path(folder) / "records.dat"
@@ -106,3 +118,10 @@ with tempfile.TemporaryDirectory() as folder:
 
 for operation, baseline, ratio in results:
     print(f"ratio python {operation} {baseline} {ratio:.3f}")
+
+# Ours over the baseline at most LIMIT.
+targets = {("to_double", "astype"): 1.1, ("from_double", "astype"): 1.5, ("from_double_into", "copyto"): 1.5}
+for operation, baseline, ratio in results:
+    limit = targets.get((operation, baseline))
+    if limit is not None:
+        print(f"target python {operation} {baseline} {ratio:.3f} {limit} {'holds' if ratio <= limit else 'misses'}")

@@ -12,7 +12,7 @@
 //     predictor cannot learn the answers of a compare that branches and
 //     run ahead of the chain;
 //   - throughput_bytes, latency_bytes: Real6's six-byte forms, which load
-//     and store around every operation.
+//     and store around every operation, the kinds bytes and bytes_latency.
 #pragma once
 
 #include <array>
@@ -199,8 +199,8 @@ void add_implementation(std::vector<Entry>& entries) {
 template <Op op, typename... Peer>
 void add_entries(std::vector<Entry>& entries, PeerList<Peer...>) {
     add_implementation<Real6Implementation, op>(entries);
-    entries.push_back({Kind::throughput, op, "bytes", throughput_bytes<op>, table_size});
-    entries.push_back({Kind::latency, op, "bytes", latency_bytes<op>, latency_operations(op)});
+    entries.push_back({Kind::bytes, op, Real6Implementation::name, throughput_bytes<op>, table_size});
+    entries.push_back({Kind::bytes_latency, op, Real6Implementation::name, latency_bytes<op>, latency_operations(op)});
     (add_implementation<Peer, op>(entries), ...);
 }
 

@@ -45,8 +45,19 @@ inline constexpr std::size_t big_table_size = 65536;
 enum class Op { add, sub, mul, div, compare };
 inline constexpr const char* op_names[] = {"add", "sub", "mul", "div", "compare"};
 
-enum class Kind { throughput, bigtable, near, latency };
-inline constexpr const char* kind_names[] = {"throughput", "bigtable", "near", "latency"};
+// bytes and bytes_latency are Real6's six-byte forms, which load their
+// operands and store their result around each operation, on the pairs of
+// throughput and the chains of latency: the peers' figures for those
+// kinds are their throughput and latency ones.
+enum class Kind { throughput, bigtable, near, latency, bytes, bytes_latency };
+inline constexpr const char* kind_names[] = {"throughput", "bigtable", "near", "latency", "bytes", "bytes_latency"};
+
+// The kind whose peers' kernels a kind's ratios take.
+constexpr Kind baseline_kind(Kind kind) {
+    if (kind == Kind::bytes) return Kind::throughput;
+    if (kind == Kind::bytes_latency) return Kind::latency;
+    return kind;
+}
 
 // The kinds that take pairs, throughput to near, come first in Kind.
 inline constexpr std::size_t pair_kinds = 3;

@@ -7,7 +7,12 @@
 //   - toDouble and fromDouble of the package in Node on 10 million values
 //     against the Python module's native real6.to_double and
 //     real6.from_double on the same values (python_bench.py's: every size
-//     from 1e-30 to 1e30, both signs);
+//     from 1e-30 to 1e30, both signs): each side into a fresh result from
+//     its own allocator, then like for like (both sides' fresh results in
+//     pages of 4 KiB; from_double into an output written before; toDouble
+//     into an output of its own against toDouble into a fresh one), with
+//     the page faults each took; and the module's loops alone, without
+//     the copies into its memory and out;
 //   - the start of twothirds and pairvalue under Node (tools/wasi-run, a
 //     whole run on one line of input) against the start of an empty WASI
 //     module under the same runner.
@@ -17,6 +22,9 @@
 // The last lines are
 //
 //   ratio wasm OP native VALUE      (our time over the native module's)
+//   ratio wasm OP native_small_pages VALUE
+//   ratio wasm from_double_out native_out VALUE
+//   ratio wasm to_double_out wasm_to_double VALUE
 //   ratio start PROGRAM empty VALUE
 //
 //   node bench/wasm_bench.mjs [WASM_BUILD [NATIVE_BUILD]]
@@ -86,28 +94,50 @@ const realsFile = path.join(work, 'reals.r6');
 writeFileSync(doublesFile, new Uint8Array(doubles.buffer));
 writeFileSync(realsFile, reals);
 
-// One timed conversion in the Python module, its seconds printed; the
-// loading of the file and the interpreter's start are not timed.
+// One timed conversion in the Python module: its seconds and the page
+// faults it took. The loading of the file and the interpreter's start are
+// not timed. The ways:
+//   fresh        a new result, from numpy's allocator as it is (it asks
+//                the system for huge pages for arrays of 4 MiB or more);
+//   small_pages  a new result with numpy's huge pages off, so that its
+//                pages come one fault at a time, as an engine's do;
+//   out          from_double into an array converted into once before.
 const pythonScript = `
-import sys, time, numpy
+import resource, sys, time, numpy
 sys.path.insert(0, sys.argv[1])
 import real6
-operation, file = sys.argv[2], sys.argv[3]
+operation, way, file = sys.argv[2], sys.argv[3], sys.argv[4]
+if way == "small_pages":
+    try:
+        from numpy._core.multiarray import _set_madvise_hugepage
+    except ImportError:
+        from numpy.core.multiarray import _set_madvise_hugepage
+    _set_madvise_hugepage(False)
 if operation == "to_double":
     data = numpy.fromfile(file, real6.dtype)
-    start = time.perf_counter(); real6.to_double(data); elapsed = time.perf_counter() - start
+    convert = lambda: real6.to_double(data)
+elif way == "out":
+    data = numpy.fromfile(file, "<f8")
+    out = real6.from_double(data)
+    convert = lambda: real6.from_double(data, out=out)
 else:
     data = numpy.fromfile(file, "<f8")
-    start = time.perf_counter(); real6.from_double(data); elapsed = time.perf_counter() - start
-print(elapsed)
+    convert = lambda: real6.from_double(data)
+faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+start = time.perf_counter(); convert(); elapsed = time.perf_counter() - start
+print(elapsed, resource.getrusage(resource.RUSAGE_SELF).ru_minflt - faults)
 `;
-function native(operation, file) {
-    return Number(execFileSync('/usr/bin/python3', ['-c', pythonScript, path.join(nativeBuild, 'python'), operation, file]));
+function native(operation, way, file) {
+    const [seconds, faults] = execFileSync('/usr/bin/python3',
+        ['-c', pythonScript, path.join(nativeBuild, 'python'), operation, way, file]).toString().trim().split(' ');
+    return { seconds: Number(seconds), faults: Number(faults) };
 }
 function timed(work) {
+    const faults = process.resourceUsage().minorPageFault;
     const start = process.hrtime.bigint();
     work();
-    return Number(process.hrtime.bigint() - start) / 1e9;
+    const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+    return { seconds, faults: process.resourceUsage().minorPageFault - faults };
 }
 
 // Same answers first: the two modules agree on these values.
@@ -121,31 +151,81 @@ if (Buffer.compare(check, Buffer.from(reals.buffer, reals.byteOffset, reals.leng
     throw new Error('wasm_bench: the package and the Python module give different bytes');
 }
 
-const operations = {
-    to_double: { ours: () => toDouble(reals), file: realsFile },
-    from_double: { ours: () => fromDouble(doubles), file: doublesFile },
-};
-const conversionRatios = {};
-for (const [name, operation] of Object.entries(operations)) {
-    operation.ours();  // compiled and warm
+// Each line a pair: ours against a baseline on the same values. The first
+// two are the issue's: the Python module's, each side's result fresh from
+// its own allocator. The next put both sides on the same footing: fresh
+// results in pages of 4 KiB on both, or from_double into an output written
+// before on both. The Python module's to_double takes no out=, so toDouble
+// into an output of its own is measured against toDouble into a fresh
+// result: the same conversion, what the fresh result alone costs in Node.
+const outDoubles = new Float64Array(count);
+const outBytes = new Uint8Array(count * 6);
+const python = (operation, way) => () => native(operation, way, operation === 'to_double' ? realsFile : doublesFile);
+const pairs = [
+    { ours: 'to_double', theirs: 'native', work: () => toDouble(reals), baseline: python('to_double', 'fresh') },
+    { ours: 'from_double', theirs: 'native', work: () => fromDouble(doubles), baseline: python('from_double', 'fresh') },
+    {
+        ours: 'to_double', theirs: 'native_small_pages', work: () => toDouble(reals),
+        baseline: python('to_double', 'small_pages'),
+    },
+    {
+        ours: 'from_double', theirs: 'native_small_pages', work: () => fromDouble(doubles),
+        baseline: python('from_double', 'small_pages'),
+    },
+    {
+        ours: 'from_double_out', theirs: 'native_out', work: () => fromDouble(doubles, outBytes),
+        baseline: python('from_double', 'out'),
+    },
+    {
+        ours: 'to_double_out', theirs: 'wasm_to_double', work: () => toDouble(reals, { out: outDoubles }),
+        baseline: () => timed(() => toDouble(reals)),
+    },
+];
+const describeRuns = (runs) =>
+    `${(median(runs.map((run) => run.seconds)) * 1e3).toFixed(1)} ms, ${median(runs.map((run) => run.faults))} page faults`;
+for (const pair of pairs) {
+    pair.work();  // compiled and warm, its output written
     const ratios = [];
-    const ourTimes = [];
+    const ourRuns = [];
+    const theirRuns = [];
     for (let run = 0; run < runs; ++run) {
         let ours;
         let theirs;
         if (run % 2 === 0) {
-            ours = timed(operation.ours);
-            theirs = native(name, operation.file);
+            ours = timed(pair.work);
+            theirs = pair.baseline();
         } else {
-            theirs = native(name, operation.file);
-            ours = timed(operation.ours);
+            theirs = pair.baseline();
+            ours = timed(pair.work);
         }
-        ratios.push(ours / theirs);
-        ourTimes.push(ours);
+        ratios.push(ours.seconds / theirs.seconds);
+        ourRuns.push(ours);
+        theirRuns.push(theirs);
     }
-    const seconds = median(ourTimes);
-    conversionRatios[name] = median(ratios);
-    console.log(`${name}: ${(seconds * 1e3).toFixed(1)} ms for ${count} values in Node (${(count / seconds / 1e6).toFixed(0)} M/s)`);
+    pair.ratio = median(ratios);
+    console.log(`${pair.ours} against ${pair.theirs}, ${count} values: ours ${describeRuns(ourRuns)}; ` +
+        `the baseline ${describeRuns(theirRuns)}; ratio ${Math.min(...ratios).toFixed(2)} to ${Math.max(...ratios).toFixed(2)}`);
+}
+
+// The module's two loops alone, on a full exchange again and again, for as
+// many values: what the conversions cost without the copies into the
+// module's memory and out of it.
+{
+    const { instance } = await WebAssembly.instantiate(readFileSync(path.join(wasmBuild, 'js', 'real6.wasm')));
+    const module = instance.exports;
+    const piece = module.capacity();
+    const pieces = Math.ceil(count / piece);
+    new Uint8Array(module.memory.buffer, module.bytes(), piece * 6).set(reals.subarray(0, piece * 6));
+    new Float64Array(module.memory.buffer, module.doubles(), piece).set(doubles.subarray(0, piece));
+    const loops = {
+        to_double: () => { for (let i = 0; i < pieces; ++i) module.to_double(piece, 6); },
+        from_double: () => { for (let i = 0; i < pieces; ++i) module.from_double(piece); },
+    };
+    for (const [name, loop] of Object.entries(loops)) {
+        loop();
+        const times = Array.from({ length: runs }, () => timed(loop).seconds);
+        console.log(`${name} loop of the module alone, ${pieces * piece} values: ${(median(times) * 1e3).toFixed(1)} ms`);
+    }
 }
 
 // ---- Starts against an empty module's ----
@@ -176,14 +256,14 @@ for (const [program, input] of [['twothirds', '100\r\n'], ['pairvalue', '5 3\r\n
         const a = first ? start(module, input) : start(emptyFile, '');
         const b = first ? start(emptyFile, '') : start(module, input);
         const [ours, theirs] = first ? [a, b] : [b, a];
-        ratios.push(ours / theirs);
-        ourTimes.push(ours);
-        emptyTimes.push(theirs);
+        ratios.push(ours.seconds / theirs.seconds);
+        ourTimes.push(ours.seconds);
+        emptyTimes.push(theirs.seconds);
     }
     startRatios[program] = median(ratios);
     console.log(`start ${program}: ${(median(ourTimes) * 1e3).toFixed(1)} ms, an empty module ${(median(emptyTimes) * 1e3).toFixed(1)} ms`);
 }
 rmSync(work, { recursive: true, force: true });
 
-for (const [name, ratio] of Object.entries(conversionRatios)) console.log(`ratio wasm ${name} native ${ratio.toFixed(2)}`);
+for (const pair of pairs) console.log(`ratio wasm ${pair.ours} ${pair.theirs} ${pair.ratio.toFixed(2)}`);
 for (const [name, ratio] of Object.entries(startRatios)) console.log(`ratio start ${name} empty ${ratio.toFixed(2)}`);

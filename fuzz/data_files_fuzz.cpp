@@ -8,8 +8,8 @@
 //
 // The first byte picks the command; decode takes five more, the offset,
 // stride, count, form and decimals, and encode one, the form; one more
-// byte is the size of the pieces the input arrives in; the rest is the
-// input.
+// byte is the size of the pieces the input arrives in (for decode, with
+// whether the input can seek, as a file can); the rest is the input.
 
 #include <charconv>
 #include <cmath>
@@ -38,12 +38,18 @@ struct MemoryInput {
 
 StreamResult read_memory(void* origin, std::uint8_t* bytes, std::size_t capacity) {
     auto& input = *static_cast<MemoryInput*>(origin);
-    std::size_t count = input.size - input.at;
+    std::size_t count = input.at < input.size ? input.size - input.at : 0;
     if (count > capacity) count = capacity;
     if (count > input.piece) count = input.piece;
     std::memcpy(bytes, input.bytes + input.at, count);
     input.at += count;
     return {count, 0};
+}
+
+// As a file seeks: also beyond the end, where the next read finds nothing.
+std::uint64_t skip_memory(void* origin, std::uint64_t count) {
+    static_cast<MemoryInput*>(origin)->at += static_cast<std::size_t>(count);
+    return count;
 }
 
 StreamResult write_memory(void* target, const std::uint8_t* bytes, std::size_t count) {
@@ -60,15 +66,17 @@ struct MemoryRun {
 ByteWriter writer;
 
 // Runs `work` (decode_values or encode_values with its options) over the
-// input, which arrives in pieces of at most `piece` bytes; the output is
-// gathered in memory.
+// input, which arrives in pieces of at most `piece` bytes and, when
+// `seekable`, passes over a gap without reading it; the output is gathered
+// in memory.
 template <typename Work>
-MemoryRun run_in_memory(const std::uint8_t* data, std::size_t size, std::size_t piece, Work work) {
+MemoryRun run_in_memory(const std::uint8_t* data, std::size_t size, std::size_t piece, Work work,
+                        bool seekable = false) {
     MemoryRun run{};
     writer.write = write_memory;
     writer.target = &run.output;
     MemoryInput input{data, size, 0, piece};
-    run.outcome = work(ByteReader{read_memory, &input}, writer);
+    run.outcome = work(ByteReader{read_memory, &input, seekable ? skip_memory : nullptr}, writer);
     return run;
 }
 
@@ -111,7 +119,9 @@ void check_decode(FieldReader& fields) {
     options.form = static_cast<ValueText>(fields.byte() % 3);
     const std::uint8_t decimals = fields.byte() % 13;
     options.code = decimals == 12 ? std::int16_t{-11} : static_cast<std::int16_t>(decimals);
-    const std::size_t piece = 1 + fields.byte() % 16;
+    const std::uint8_t piece_byte = fields.byte();
+    const std::size_t piece = 1 + piece_byte % 16;
+    const bool seekable = (piece_byte & 0x10) != 0;
     const std::uint8_t* const data = fields.rest();
     const std::size_t size = fields.rest_size();
 
@@ -127,11 +137,12 @@ void check_decode(FieldReader& fields) {
     }
     const bool cut_short = values < options.count && at < size;
 
-    const auto [output, outcome] = run_in_memory(data, size, piece, [&](ByteReader reader, ByteWriter& target) {
-        return decode_values(options, reader, target);
-    });
+    const auto [output, outcome] = run_in_memory(
+        data, size, piece,
+        [&](ByteReader reader, ByteWriter& target) { return decode_values(options, reader, target); }, seekable);
     const std::string where = outcome_text(outcome) + ", offset " + std::to_string(options.offset) + " stride " +
-                              std::to_string(options.stride) + " of " + std::to_string(size) + " bytes";
+                              std::to_string(options.stride) + " of " + std::to_string(size) + " bytes" +
+                              (seekable ? ", seeking" : "");
     FUZZ_CHECK(output == expected, where + ": the lines differ");
     FUZZ_CHECK(outcome.values == values, where);
     FUZZ_CHECK(outcome.fault == (cut_short ? DataFault::cut_short : DataFault::none), where);

@@ -33,7 +33,8 @@ ScannedArgument next_option(ArgumentScan& scan) {
         const std::string_view name = word.substr(0, equals);
         bool known = false;
         for (const std::string_view candidate : scan.names) known = known || candidate == name;
-        if (!known) return {ScanStep::unknown_option, name, {}};
+        // Named as given, value and all: "--=1" is not the "--" it starts with.
+        if (!known) return {ScanStep::unknown_option, word, {}};
         if (equals != std::string_view::npos) return {ScanStep::option, name, word.substr(equals + 1)};
         if (scan.next == scan.count) return {ScanStep::missing_value, name, {}};
         return {ScanStep::option, name, scan.arguments[scan.next++]};

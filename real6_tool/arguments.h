@@ -27,7 +27,7 @@ ArgumentScan start_scan(std::span<const std::string_view> names, int argument_co
 enum class ScanStep : std::uint8_t {
     option,          // `name` and its `value`
     end,             // every argument is read; the operand, if any, is in the scan
-    unknown_option,  // `name` is none of the command's options
+    unknown_option,  // none of the command's options; `name` is the whole argument
     missing_value,   // `name` is the last argument, and no value follows it
     second_operand,  // `value` is an operand after the first
 };

@@ -19,11 +19,17 @@ struct StreamResult {
 
 using ReadOp = StreamResult (*)(void* origin, std::uint8_t* bytes, std::size_t capacity);
 using WriteOp = StreamResult (*)(void* target, const std::uint8_t* bytes, std::size_t count);
+// Moves the input on by `count` bytes without reading them, and gives how
+// many it passed over: all of them, or 0 when it could not move.
+using SkipOp = std::uint64_t (*)(void* origin, std::uint64_t count);
 
-// One read returns at least one byte, or 0 at the end of the input.
+// One read returns at least one byte, or 0 at the end of the input. An
+// input that can seek (a file) has a skip, chosen when it opens; one that
+// cannot (a pipe, a terminal, memory) has none, and a gap is read through.
 struct ByteReader {
     ReadOp read;
     void* origin;
+    SkipOp skip = nullptr;
 };
 
 // 60 KiB: a whole number of pages that one raw transfer takes at once.

@@ -103,7 +103,11 @@ struct OpenedInput {
 };
 
 OpenedInput open_input(std::string_view command, const CommandInput& input) {
-    if (input.path == nullptr) return {standard_input_reader(), status_done};
+    if (input.path == nullptr) {
+        ByteReader reader = standard_input_reader();
+        reader.skip = standard_input_skip();
+        return {reader, status_done};
+    }
     std::uint16_t error = 0;
     const ByteReader reader = open_file_reader(input.path, error);
     if (error == 0) return {reader, status_done};

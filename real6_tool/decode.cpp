@@ -2,7 +2,8 @@
 // as one line. The input passes through one buffer; the values in it are
 // written, the bytes before the next value are dropped, and the rest moves
 // to the front before the next read, so a gap of any length between values
-// costs no memory.
+// costs no memory. The values in the buffer go a batch at a time: as
+// doubles, the batch is converted in one call first.
 
 #include <charconv>
 #include <cstring>
@@ -27,33 +28,36 @@ constexpr std::size_t input_capacity = std::size_t{1} << 16;
 // and the LF.
 constexpr std::size_t longest_value_line = real_text_capacity + 1;
 
+// The most values of one batch.
+constexpr std::size_t batch_capacity = 256;
+
 struct DecodeInput {
     std::uint8_t bytes[input_capacity];
+    double doubles[batch_capacity];  // the batch's values, for ValueText::shortest_double
 };
 
 DecodeInput input;
 
+// The line of x as text or in hexadecimal.
 std::size_t write_value(std::uint8_t* line, Real6 x, const DecodeOptions& options) {
     std::size_t length = 0;
-    switch (options.form) {
-    case ValueText::text: {
+    if (options.form == ValueText::text) {
         const RealText text = format_real(x, options.code);
         std::memcpy(line, text.bytes, text.length);
         length = text.length;
-        break;
-    }
-    case ValueText::shortest_double: {
-        char* const start = reinterpret_cast<char*>(line);
-        const std::to_chars_result written =
-            std::to_chars(start, start + real_text_capacity, console_runtime::real_to_double(x));
-        length = static_cast<std::size_t>(written.ptr - start);
-        break;
-    }
-    case ValueText::hex:
+    } else {
         write_hex(x, reinterpret_cast<char*>(line));
         length = hex_text_length;
-        break;
     }
+    line[length++] = '\n';
+    return length;
+}
+
+// The line of a value as the shortest double.
+std::size_t write_double(std::uint8_t* line, double number) {
+    char* const start = reinterpret_cast<char*>(line);
+    const std::to_chars_result written = std::to_chars(start, start + real_text_capacity, number);
+    auto length = static_cast<std::size_t>(written.ptr - start);
     line[length++] = '\n';
     return length;
 }
@@ -67,14 +71,34 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
     std::uint64_t next = options.offset;
 
     while (outcome.values < options.count && !writer.failed) {
-        // Every value that lies whole in the buffer.
+        // Every value that lies whole in the buffer: as doubles a batch at
+        // a time, the batch converted in one call first.
         while (outcome.values < options.count && next - start + value_bytes <= held) {
-            Real6 x{};
-            std::memcpy(x.bytes, input.bytes + (next - start), value_bytes);
-            std::uint8_t* const line = room_for(writer, longest_value_line);
-            writer.length += write_value(line, x, options);
-            ++outcome.values;
-            next += options.stride;
+            const std::uint8_t* const first = input.bytes + (next - start);
+            if (options.form != ValueText::shortest_double) {
+                Real6 x{};
+                std::memcpy(x.bytes, first, value_bytes);
+                std::uint8_t* const line = room_for(writer, longest_value_line);
+                writer.length += write_value(line, x, options);
+                ++outcome.values;
+                next += options.stride;
+                continue;
+            }
+            std::size_t batch = 0;
+            for (std::uint64_t at = next - start;
+                 batch < batch_capacity && outcome.values + batch < options.count && at + value_bytes <= held;
+                 at += options.stride) {
+                ++batch;
+                if (options.stride > held) break;  // the next value lies beyond the buffer
+            }
+            const auto stride = static_cast<std::ptrdiff_t>(batch > 1 ? options.stride : value_bytes);
+            reals_to_doubles(first, stride, input.doubles, sizeof(double), batch);
+            for (std::size_t i = 0; i < batch; ++i) {
+                std::uint8_t* const line = room_for(writer, longest_value_line);
+                writer.length += write_double(line, input.doubles[i]);
+            }
+            outcome.values += batch;
+            next += batch * options.stride;
         }
         if (outcome.values == options.count || writer.failed) break;
 
@@ -88,6 +112,10 @@ DataOutcome decode_values(const DecodeOptions& options, ByteReader reader, ByteW
             start += held;
             held = 0;
         }
+
+        // A gap that lies wholly ahead is passed over where the input can
+        // seek, so that an offset far into a file costs no reading.
+        if (held == 0 && next > start && reader.skip != nullptr) start += reader.skip(reader.origin, next - start);
 
         const StreamResult result = reader.read(reader.origin, input.bytes + held, input_capacity - held);
         if (result.error != 0) {

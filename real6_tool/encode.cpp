@@ -4,6 +4,8 @@
 // 0x20 before it are skipped, and it ends at the next such byte; the rest
 // of the line is not read. The first line that gives no value ends the
 // work, so that the output holds exactly the values of the lines before.
+// Numbers read as doubles wait in a batch, converted in one call before
+// anything else happens to the buffer or the output.
 
 #include <cerrno>
 #include <charconv>
@@ -25,8 +27,20 @@ namespace {
 constexpr std::size_t input_capacity = std::size_t{1} << 16;
 static_assert(input_capacity > 2 * longest_number_line);
 
+// The doubles of lines read and not yet converted, each with where its
+// line lies in the buffer, for the quote of a fault.
+constexpr std::size_t batch_capacity = 256;
+
+struct PendingNumbers {
+    double numbers[batch_capacity];
+    std::size_t line[batch_capacity];
+    std::size_t length[batch_capacity];
+    std::size_t count;
+};
+
 struct EncodeInput {
     std::uint8_t bytes[input_capacity];
+    PendingNumbers pending;
 };
 
 EncodeInput input;
@@ -133,14 +147,14 @@ std::from_chars_result read_host_double(const char* text, const char* end, doubl
 #endif
 
 // from_chars finds the end of the number itself; the token is whole when a
-// separator or the end of the line follows.
-DataFault read_double_number(const std::uint8_t* line, std::size_t length, Real6& value) {
+// separator or the end of the line follows. The number is left for
+// real_from_double.
+DataFault read_double_number(const std::uint8_t* line, std::size_t length, double& number) {
     std::size_t first = 0;
     while (first < length && is_separator(line[first])) ++first;
     if (first == length) return DataFault::no_number;
     const char* const text = reinterpret_cast<const char*>(line + first);
     const char* const line_end = reinterpret_cast<const char*>(line + length);
-    double number = 0;
     const std::from_chars_result read = read_host_double(text, line_end, number);
     if (read.ptr == text || (read.ptr != line_end && !is_separator(static_cast<std::uint8_t>(*read.ptr)))) {
         return DataFault::not_a_number;
@@ -150,18 +164,37 @@ DataFault read_double_number(const std::uint8_t* line, std::size_t length, Real6
         // too small for a double is far too small for a Real6 and reads as
         // zero, as a product's underflow does.
         if (decimal_order(text, static_cast<std::size_t>(read.ptr - text)) > 0) return DataFault::overflow;
-        value = real_zero;
+        number = 0;
         return DataFault::none;
     }
     if (read.ec != std::errc{}) return DataFault::not_a_number;
-    const RealFromDouble converted = real_from_double(number);
-    value = converted.value;
-    switch (converted.status) {
-    case DoubleStatus::converted: return DataFault::none;
-    case DoubleStatus::overflow: return DataFault::overflow;
-    case DoubleStatus::not_finite: return DataFault::not_finite;
+    return DataFault::none;
+}
+
+void set_line_fault(DataOutcome& outcome, DataFault fault, const std::uint8_t* line, std::size_t length) {
+    const Token token = first_token(line, length);
+    outcome.fault = fault;
+    outcome.quote = quote_word({reinterpret_cast<const char*>(line + token.first), token.end - token.first});
+    outcome.where = outcome.values + 1;
+}
+
+// Converts the pending numbers and writes their values, up to the first
+// that has none, whose line becomes the outcome's fault.
+void convert_pending(DataOutcome& outcome, ByteWriter& writer) {
+    PendingNumbers& pending = input.pending;
+    if (pending.count == 0) return;
+    std::uint8_t* const room = room_for(writer, pending.count * sizeof(Real6));
+    const RealsFromDoubles converted =
+        reals_from_doubles(pending.numbers, sizeof(double), room, sizeof(Real6), pending.count);
+    writer.length += converted.converted * sizeof(Real6);
+    outcome.values += converted.converted;
+    if (converted.status != DoubleStatus::converted) {
+        const std::size_t first = converted.converted;
+        set_line_fault(outcome,
+                       converted.status == DoubleStatus::overflow ? DataFault::overflow : DataFault::not_finite,
+                       input.bytes + pending.line[first], pending.length[first]);
     }
-    return DataFault::not_a_number;
+    pending.count = 0;
 }
 
 }  // namespace
@@ -171,6 +204,7 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
     std::size_t start = 0;  // of the line not yet read
     std::size_t held = 0;
     bool at_end = false;
+    input.pending.count = 0;
 
     while (outcome.fault == DataFault::none && !writer.failed) {
         const std::uint8_t* const line = input.bytes + start;
@@ -179,11 +213,16 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         if (line_feed != nullptr) {
             length = static_cast<std::size_t>(line_feed - line);
         } else if (held - start > longest_number_line + 1) {  // too long even if a CR comes last
+            convert_pending(outcome, writer);
+            if (outcome.fault != DataFault::none) break;
             outcome.fault = DataFault::line_too_long;
             outcome.where = outcome.values + 1;
             break;
         } else if (!at_end) {
-            // Move the line begun to the front and read more after it.
+            // Move the line begun to the front and read more after it; the
+            // pending numbers' lines move with the rest.
+            convert_pending(outcome, writer);
+            if (outcome.fault != DataFault::none) break;
             std::memmove(input.bytes, line, held - start);
             held -= start;
             start = 0;
@@ -205,24 +244,38 @@ DataOutcome encode_values(NumberText form, ByteReader reader, ByteWriter& writer
         const std::size_t next = start + length + (line_feed != nullptr ? 1 : 0);
         if (length > 0 && line[length - 1] == '\r') --length;
         if (length > longest_number_line) {  // its line end not counted
+            convert_pending(outcome, writer);
+            if (outcome.fault != DataFault::none) break;
             outcome.fault = DataFault::line_too_long;
             outcome.where = outcome.values + 1;
             break;
         }
-        Real6 value{};
-        outcome.fault =
-            form == NumberText::text ? read_text_number(line, length, value) : read_double_number(line, length, value);
-        if (outcome.fault != DataFault::none) {
-            const Token token = first_token(line, length);
-            outcome.quote = quote_word({reinterpret_cast<const char*>(line + token.first), token.end - token.first});
-            outcome.where = outcome.values + 1;
-            break;
+        if (form == NumberText::text) {
+            Real6 value{};
+            const DataFault fault = read_text_number(line, length, value);
+            if (fault != DataFault::none) {
+                set_line_fault(outcome, fault, line, length);
+                break;
+            }
+            std::memcpy(room_for(writer, sizeof value.bytes), value.bytes, sizeof value.bytes);
+            writer.length += sizeof value.bytes;
+            ++outcome.values;
+        } else {
+            PendingNumbers& pending = input.pending;
+            const DataFault fault = read_double_number(line, length, pending.numbers[pending.count]);
+            if (fault != DataFault::none) {
+                convert_pending(outcome, writer);
+                if (outcome.fault == DataFault::none) set_line_fault(outcome, fault, line, length);
+                break;
+            }
+            pending.line[pending.count] = start;
+            pending.length[pending.count] = length;
+            if (++pending.count == batch_capacity) convert_pending(outcome, writer);
         }
-        std::memcpy(room_for(writer, sizeof value.bytes), value.bytes, sizeof value.bytes);
-        writer.length += sizeof value.bytes;
-        ++outcome.values;
         start = next;
     }
+    // The end of the input, or a refused write.
+    if (outcome.fault == DataFault::none) convert_pending(outcome, writer);
     return end_with_written_output(writer, outcome);
 }
 

@@ -12,9 +12,13 @@
 namespace real6_tool {
 
 // Opens `path` for reading as bytes; on failure `error` is set and the
-// reader reads nothing.
+// reader reads nothing. A regular file (or a disk) gets a skip that seeks.
 ByteReader open_file_reader(const char* path, std::uint16_t& error);
 void close_file_reader(ByteReader reader);
+
+// The skip of standard input when it is a regular file (or a disk) that
+// can seek, such as one given with '<'; null for a pipe or a terminal.
+SkipOp standard_input_skip();
 
 bool standard_output_is_terminal();
 

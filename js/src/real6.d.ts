@@ -13,6 +13,15 @@ export interface Layout {
     count?: number;
 }
 
+/** Which values to take, and where to put their doubles. */
+export interface ToDoubleOptions extends Layout {
+    /**
+     * The doubles go into this array from its start, which is the result;
+     * it must have room for every value. The rest of it is left as it was.
+     */
+    out?: Float64Array;
+}
+
 /** A RangeError that names the element it is about. */
 export interface Real6RangeError extends RangeError {
     index: number;
@@ -20,10 +29,11 @@ export interface Real6RangeError extends RangeError {
 
 /**
  * Each value as a double, exactly (every six-byte real is a double; a zero
- * is +0 whatever its other bytes hold). A value cut short by the end of
- * the bytes is a RangeError; wrong arguments are TypeErrors.
+ * is +0 whatever its other bytes hold), in a new array or in `out`. A
+ * value cut short by the end of the bytes, or an `out` too short, is a
+ * RangeError; wrong arguments are TypeErrors.
  */
-export function toDouble(bytes: Real6Bytes, layout?: Layout): Float64Array;
+export function toDouble(bytes: Real6Bytes, options?: ToDoubleOptions): Float64Array;
 
 /**
  * Each number as the nearest six-byte real, a tie away from zero, as the

@@ -85,15 +85,28 @@ function layoutOf(view, options) {
     return { offset, stride, count };
 }
 
-// Puts `count` values from `start` into the exchange, six bytes apart.
-function gather(view, start, stride, count) {
-    if (stride === 6) {
-        exchangeBytes.set(view.subarray(start, start + count * 6));
-        return;
-    }
-    for (let i = 0, from = start, to = 0; i < count; ++i, from += stride, to += 6) {
-        for (let k = 0; k < 6; ++k) exchangeBytes[to + k] = view[from + k];
-    }
+// How many values from a start fit into the exchange's bytes as they lie,
+// `stride` bytes apart: the bytes are copied in as one block and the module
+// steps through them.
+function valuesPerPiece(stride) {
+    return Math.min(capacity, Math.floor((capacity * 6 - 6) / stride) + 1);
+}
+
+// The bytes to read from while writing `output`: a copy of them when the
+// two share memory, where a piece written would overwrite values not yet
+// read.
+function apart(input, output) {
+    if (input.buffer !== output.buffer) return input;
+    const overlap = input.byteOffset < output.byteOffset + output.byteLength &&
+        output.byteOffset < input.byteOffset + input.byteLength;
+    return overlap ? input.slice() : input;
+}
+
+function doublesOut(out, count) {
+    if (out === undefined) return new Float64Array(count);
+    if (!(out instanceof Float64Array)) throw new TypeError(`real6: out must be a Float64Array, not ${describe(out)}`);
+    if (out.length < count) throw new RangeError(`real6: out holds ${out.length} doubles, not the ${count} of the values`);
+    return out;
 }
 
 // ---- The conversions ----
@@ -101,12 +114,15 @@ function gather(view, start, stride, count) {
 export function toDouble(bytes, options = {}) {
     const view = bytesOf(bytes, 'bytes');
     const { offset, stride, count } = layoutOf(view, options);
-    const result = new Float64Array(count);
-    for (let done = 0; done < count; done += capacity) {
-        const piece = Math.min(capacity, count - done);
-        gather(view, offset + done * stride, stride, piece);
-        wasm.to_double(piece, 6);
-        result.set(exchangeDoubles.subarray(0, piece), done);
+    const result = doublesOut(options.out, count);
+    const input = apart(view, result);
+    const piece = valuesPerPiece(stride);
+    for (let done = 0; done < count; done += piece) {
+        const values = Math.min(piece, count - done);
+        const start = offset + done * stride;
+        exchangeBytes.set(input.subarray(start, start + (values - 1) * stride + 6));
+        wasm.to_double(values, stride);
+        result.set(exchangeDoubles.subarray(0, values), done);
     }
     return result;
 }
@@ -125,7 +141,7 @@ function doublesOf(values) {
 }
 
 export function fromDouble(values, target) {
-    const numbers = doublesOf(values);
+    let numbers = doublesOf(values);
     const count = numbers.length;
     let out;
     if (target === undefined) {
@@ -135,6 +151,7 @@ export function fromDouble(values, target) {
         if (out.length < count * 6) {
             throw new RangeError(`real6: the target holds ${out.length} bytes, not the ${count * 6} of ${count} values`);
         }
+        if (!Array.isArray(numbers)) numbers = apart(numbers, out);
     }
     for (let done = 0; done < count; done += capacity) {
         const piece = Math.min(capacity, count - done);

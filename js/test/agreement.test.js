@@ -7,8 +7,12 @@ import { format, fromDouble, parse, toDouble } from '../src/real6.js';
 import { commands, real6, withFile } from './tool.js';
 import { doubleValues, hex, realValues } from './values.js';
 
+// More values than the module converts in one piece (65,536), so that the
+// seams between pieces are held to the tool too.
+const many = 150000;
+
 test('toDouble gives the doubles of real6 decode --as double, exactly', () => {
-    const bytes = realValues(3000);
+    const bytes = realValues(many);
     const lines = withFile(bytes, (file) => real6(['decode', '--as', 'double', file])).output.toString().trim().split('\n');
     const doubles = toDouble(bytes);
     assert.equal(doubles.length, lines.length);
@@ -16,8 +20,10 @@ test('toDouble gives the doubles of real6 decode --as double, exactly', () => {
 });
 
 test('an offset, a stride and a count take the values real6 decode takes', () => {
-    const bytes = realValues(500);
-    for (const layout of [{ offset: 1, stride: 7 }, { offset: 3, stride: 2, count: 40 }, { stride: 11 }, { offset: 5, count: 0 }]) {
+    const bytes = realValues(many);
+    const layouts = [{ offset: 1, stride: 7 }, { offset: 3, stride: 2, count: 40 }, { stride: 11 }, { offset: 5, count: 0 },
+        { offset: 1, stride: 7, count: 128000 }, { offset: 2, stride: 3, count: 299000 }, { stride: 100003 }];
+    for (const layout of layouts) {
         const options = ['--offset', String(layout.offset ?? 0), '--stride', String(layout.stride ?? 6)];
         if (layout.count !== undefined) options.push('--count', String(layout.count));
         const run = withFile(bytes, (file) => real6(['decode', '--as', 'double', ...options, file]));
@@ -41,7 +47,7 @@ test('a value cut short is an error at its byte, as in real6 decode', () => {
 });
 
 test('fromDouble writes the bytes of real6 encode --from double', () => {
-    const values = doubleValues(3000);
+    const values = doubleValues(many);
     const run = real6(['encode', '--from', 'double'], values.map(String).join('\n') + '\n');
     assert.equal(run.status, 0, run.errors);
     assert.equal(hex(fromDouble(values)), hex(run.output));
@@ -59,6 +65,15 @@ test('a value without a six-byte real stops fromDouble where real6 encode stops'
         assert.equal(hex(target.subarray(0, 12)), hex(run.output));
         assert.ok(target.subarray(12).every((byte) => byte === 0xee));
     }
+});
+
+test('a value without a six-byte real in a later piece stops fromDouble at its index', () => {
+    const values = Float64Array.from(doubleValues(many));
+    values[100000] = Infinity;
+    const target = new Uint8Array(many * 6).fill(0xee);
+    assert.throws(() => fromDouble(values, target), (error) => error instanceof RangeError && error.index === 100000);
+    assert.equal(hex(target.subarray(0, 600000)), hex(fromDouble(values.subarray(0, 100000))));
+    assert.ok(target.subarray(600000).every((byte) => byte === 0xee));
 });
 
 test('format gives the fields of real6 format', () => {

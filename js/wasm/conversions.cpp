@@ -4,6 +4,12 @@
 // writes its results there, by the run time's own routines
 // (real_to_double, real_from_double, real_field, parse_real). The script
 // (src/real6.js) cuts the work into pieces of exchange_values values.
+//
+// The two loops over many values are unrolled eight times: clang leaves
+// them rolled for wasm32 and V8 unrolls nothing, so the counter, the
+// pointer steps and the branch back cost a fifth of each value's time.
+// Unrolled, they run as fast as the same loops compiled for the host
+// (docs/performance.md, WebAssembly).
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +49,7 @@ extern "C" {
 // `count` values from the bytes, `stride` bytes apart, to the doubles.
 [[clang::export_name("to_double")]] void convert_to_double(std::uint32_t count, std::uint32_t stride) {
     const std::uint8_t* value = exchange.bytes;
+#pragma clang loop unroll_count(8)
     for (std::uint32_t i = 0; i < count; ++i, value += stride) {
         Real6 real;
         std::memcpy(real.bytes, value, six);
@@ -54,6 +61,7 @@ extern "C" {
 // without a Real6, whose status is in the byte after the last value
 // written (1 overflow, 2 not finite), or count when there is none.
 [[clang::export_name("from_double")]] std::uint32_t convert_from_double(std::uint32_t count) {
+#pragma clang loop unroll_count(8)
     for (std::uint32_t i = 0; i < count; ++i) {
         const RealFromDouble converted = real_from_double(exchange.doubles[i]);
         if (converted.status != DoubleStatus::converted) {

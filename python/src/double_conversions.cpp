@@ -127,11 +127,41 @@ template <typename Number, typename Bytes>
     return false;
 }
 
+// Doubles into values of adjacent bytes: a row of the last axis at a
+// time, each in one call of the run time's array form, which takes eight
+// values a step where the processor has the vectors for it, reads each
+// number once and gives the first one refused with its bytes as it read
+// them; the loop's refusal is that.
+Size write_reals_of_doubles(const DoubleInput& input, SixByteView& output, const FaultMask& mask, Refusal& refusal) {
+    const char* const in = read_base(input.array);
+    char* const out = write_base(output.array);
+    const Size input_step = row_step(input.layout, input.strides);
+    const Size output_step = row_step(input.layout, output.strides);
+    // (The refusal is only written, as the loop stops.)
+    Refusal* const refused = &refusal;
+    return convert_rows(
+        input.layout, input.strides, output.strides, mask,
+        [in, out, input_step, output_step, refused](Size from, Size to, Size count) {
+            const console_runtime::RealsFromDoubles converted = console_runtime::reals_from_doubles(
+                in + from, input_step, out + to, output_step, static_cast<std::size_t>(count));
+            if (converted.status != console_runtime::DoubleStatus::converted) {
+                refused->fault =
+                    converted.status == console_runtime::DoubleStatus::overflow ? Fault::overflow : Fault::not_finite;
+                std::memcpy(refused->number, converted.refused, sizeof converted.refused);
+            }
+            return static_cast<Size>(converted.converted);
+        },
+        [out](Size to) { store_value(out + to, BytesAdjacent{}, console_runtime::real_zero); });
+}
+
 // The loop of from_double for one input type, under the policy of `mask`:
 // every number converted into `output`, or under raise up to the first
 // one refused, whose flat index it gives (-1 for none) with `refusal`.
 template <typename Number>
 Size write_reals(const DoubleInput& input, SixByteView& output, const FaultMask& mask, Refusal& refusal) {
+    if constexpr (std::is_same_v<Number, double>) {
+        if (output.byte_step == 1) return write_reals_of_doubles(input, output, mask, refusal);
+    }
     const char* const in = read_base(input.array);
     char* const out = write_base(output.array);
     return with_bytes(output.byte_step, [&](auto bytes) {
@@ -149,10 +179,22 @@ Size write_reals(const DoubleInput& input, SixByteView& output, const FaultMask&
 }
 
 // The loop of to_double. A function of its own, so that the compiler
-// gives it its registers without the Python calls around it.
+// gives it its registers without the Python calls around it. Values of
+// adjacent bytes go a row of the last axis at a time, each in one call of
+// the run time's array form.
 [[gnu::noinline]] void write_doubles(const SixByteView& view, const Strides& result_strides, const char* in,
                                      char* out) {
     const std::array<const Strides*, 2> strides{&view.strides, &result_strides};
+    if (view.byte_step == 1) {
+        const Size value_step = row_step(view.layout, view.strides);
+        const Size double_step = row_step(view.layout, result_strides);
+        walk_rows(view.layout, strides, [=](const std::array<Size, 2>& at, Size, Size count) {
+            console_runtime::reals_to_doubles(in + at[0], value_step, out + at[1], double_step,
+                                              static_cast<std::size_t>(count));
+            return count;
+        });
+        return;
+    }
     // The loops take copies: a store through a char pointer could change
     // anything they refer to, and every value would reload it.
     with_bytes(view.byte_step, [&](auto bytes) {

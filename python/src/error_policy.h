@@ -66,6 +66,40 @@ Size convert_each(const Layout& layout, const Strides& input, const Strides& out
     return -1;
 }
 
+// As convert_each, a row of the last axis at a time, for conversions of
+// whole arrays: convert(input_offset, output_offset, count) converts the
+// `count` elements that start there along the row and returns how many it
+// wrote before the first that it refused, for which it writes nothing.
+// Under mask that element is zeroed and marked and the rest of the row
+// converted by the next call.
+template <typename ConvertRow, typename WriteZero>
+Size convert_rows(const Layout& layout, const Strides& input, const Strides& output, const FaultMask& mask,
+                  ConvertRow convert, WriteZero write_zero) {
+    py::gil_scoped_release unlocked;
+    if (mask.base == nullptr) {
+        const std::array<const Strides*, 2> strides{&input, &output};
+        return walk_rows(layout, strides,
+                         [=](const std::array<Size, 2>& at, Size, Size count) { return convert(at[0], at[1], count); });
+    }
+    const std::array<const Strides*, 3> strides{&input, &output, &mask.strides};
+    const Size input_step = row_step(layout, input);
+    const Size output_step = row_step(layout, output);
+    const Size mark_step = row_step(layout, mask.strides);
+    char* const marks = mask.base;
+    walk_rows(layout, strides, [=](const std::array<Size, 3>& at, Size, Size count) {
+        for (Size i = 0; i < count;) {
+            const Size taken = convert(at[0] + i * input_step, at[1] + i * output_step, count - i);
+            for (const Size end = i + taken; i < end; ++i) marks[at[2] + i * mark_step] = 0;
+            if (i == count) break;
+            write_zero(at[1] + i * output_step);
+            marks[at[2] + i * mark_step] = 1;
+            ++i;
+        }
+        return count;
+    });
+    return -1;
+}
+
 // What the call returns: the pair (values, mask) under mask; under raise
 // the values, unless convert_each stopped at an element (first_fault 0 or
 // more), for which raise_fault(first_fault) raises.

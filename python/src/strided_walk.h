@@ -43,41 +43,64 @@ inline Size offset_of(const Layout& layout, const Strides& strides, Size flat) {
     return offset;
 }
 
-// Calls step(offsets, flat) for every element in C order, offsets holding
-// each operand's byte offset from its base and flat the element's index
-// in C order. Stops at the first step that returns false and gives that
-// element's flat index; -1 when every step returned true. The last axis
-// is the inner loop, its offsets moved by one addition each; the outer
+// An operand's byte step along the last axis, the step within a row (0
+// for a shape of no axes, whose one row is one element).
+inline Size row_step(const Layout& layout, const Strides& strides) {
+    return layout.axes > 0 ? strides.step[layout.axes - 1] : 0;
+}
+
+// Calls row(offsets, flat, count) for every row of the last axis in C
+// order: offsets holds each operand's byte offset of the row's first
+// element, flat that element's index in C order, and count the row's
+// length, the last axis's extent (one element for a shape of no axes).
+// row returns the number of the row's elements it took; the walk stops at
+// the first row that took fewer than all and gives the flat index of the
+// first element not taken, -1 when every row was taken whole. The outer
 // axes turn over like an odometer once a row is done.
-template <std::size_t operand_count, typename Step>
-Size walk(const Layout& layout, const std::array<const Strides*, operand_count>& strides, Step step) {
+template <std::size_t operand_count, typename Row>
+Size walk_rows(const Layout& layout, const std::array<const Strides*, operand_count>& strides, Row row) {
     if (element_count(layout) == 0) return -1;
-    std::array<Size, operand_count> row{};
-    if (layout.axes == 0) return step(row, Size{0}) ? -1 : 0;
+    std::array<Size, operand_count> at{};
+    if (layout.axes == 0) return row(at, Size{0}, Size{1}) == 1 ? -1 : 0;
     const int last = layout.axes - 1;
     const Size inner = layout.extent[last];
-    std::array<Size, operand_count> inner_step{};
-    for (std::size_t k = 0; k < operand_count; ++k) inner_step[k] = strides[k]->step[last];
     Size index[max_axes] = {};
     Size flat = 0;
     for (;;) {
-        std::array<Size, operand_count> at = row;
-
-        for (Size i = 0; i < inner; ++i) {
-            if (!step(at, flat + i)) return flat + i;
-            for (std::size_t k = 0; k < operand_count; ++k) at[k] += inner_step[k];
-        }
+        const Size taken = row(at, flat, inner);
+        if (taken < inner) return flat + taken;
         flat += inner;
         int axis = last - 1;
         for (; axis >= 0; --axis) {
             ++index[axis];
-            for (std::size_t k = 0; k < operand_count; ++k) row[k] += strides[k]->step[axis];
+            for (std::size_t k = 0; k < operand_count; ++k) at[k] += strides[k]->step[axis];
             if (index[axis] < layout.extent[axis]) break;
-            for (std::size_t k = 0; k < operand_count; ++k) row[k] -= strides[k]->step[axis] * layout.extent[axis];
+            for (std::size_t k = 0; k < operand_count; ++k) at[k] -= strides[k]->step[axis] * layout.extent[axis];
             index[axis] = 0;
         }
         if (axis < 0) return -1;
     }
+}
+
+// Calls step(offsets, flat) for every element in C order, offsets holding
+// each operand's byte offset from its base and flat the element's index
+// in C order. Stops at the first step that returns false and gives that
+// element's flat index; -1 when every step returned true. The rows are
+// those of walk_rows, each element's offsets moved by one addition.
+template <std::size_t operand_count, typename Step>
+Size walk(const Layout& layout, const std::array<const Strides*, operand_count>& strides, Step step) {
+    std::array<Size, operand_count> inner_step{};
+    if (layout.axes > 0) {
+        for (std::size_t k = 0; k < operand_count; ++k) inner_step[k] = strides[k]->step[layout.axes - 1];
+    }
+    return walk_rows(layout, strides, [&](const std::array<Size, operand_count>& row, Size flat, Size count) {
+        std::array<Size, operand_count> at = row;
+        for (Size i = 0; i < count; ++i) {
+            if (!step(at, flat + i)) return i;
+            for (std::size_t k = 0; k < operand_count; ++k) at[k] += inner_step[k];
+        }
+        return count;
+    });
 }
 
 }  // namespace real6_python

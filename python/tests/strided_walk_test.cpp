@@ -1,6 +1,7 @@
 // The walk over strided arrays: every element once, in C order, at the
 // offset its strides give, for shapes that numpy views produce; a stop at
-// the first element refused; nothing for an empty shape.
+// the first element refused; nothing for an empty shape; and the same
+// walk a row at a time.
 
 #include "strided_walk.h"
 
@@ -79,6 +80,40 @@ TEST(StridedWalk, VisitsEveryElementInCOrderAtItsOffset) {
         EXPECT_EQ(visits_of<2>(layout, {&first, &second}, stopped_at), expected);
         EXPECT_EQ(stopped_at, -1);
     }
+}
+
+// A row at a time: each row starts at its first element's offsets and
+// flat index, as long as the last axis; a row taken in part stops the
+// walk at the first element not taken.
+TEST(StridedWalk, RowsStartAtTheirFirstElement) {
+    for (const WalkCase& c : walk_cases) {
+        SCOPED_TRACE(c.why);
+        const Layout layout = layout_of(c.extents);
+        const Strides first = strides_of(c.first_strides);
+        const Strides second = strides_of(c.second_strides);
+        const Size inner = c.extents.back();
+        std::vector<Visit> expected;
+        for (Size flat = 0; flat < real6_python::element_count(layout); flat += inner) {
+            expected.push_back(
+                {real6_python::offset_of(layout, first, flat), real6_python::offset_of(layout, second, flat), flat});
+        }
+        std::vector<Visit> rows;
+        const std::array<const Strides*, 2> strides{&first, &second};
+        const Size stopped_at =
+            real6_python::walk_rows(layout, strides, [&](const std::array<Size, 2>& at, Size flat, Size count) {
+                EXPECT_EQ(count, inner);
+                rows.push_back({at[0], at[1], flat});
+                return count;
+            });
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(stopped_at, -1);
+    }
+    const Layout layout = layout_of({3, 4});
+    const Strides strides = strides_of({4, 1});
+    const Size stopped_at = real6_python::walk_rows(
+        layout, std::array<const Strides*, 1>{&strides},
+        [](const std::array<Size, 1>&, Size flat, Size count) { return flat == 4 ? Size{2} : count; });
+    EXPECT_EQ(stopped_at, 6);
 }
 
 TEST(StridedWalk, OffsetOfAPositionIsItsDigitsTimesTheStrides) {

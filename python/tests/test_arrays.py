@@ -219,6 +219,35 @@ def test_the_first_bad_value_is_named_and_nothing_is_written_from_it(bad, error,
     assert caught.value.index == (1, 1)
 
 
+def test_long_rows_give_what_each_value_gives_alone():
+    """Rows long enough for the run time's loop of eight values a step, a
+    refused value at every place of a block, in and out through strides,
+    against each value converted on its own."""
+    generator = numpy.random.default_rng(32)
+    numbers = generator.standard_normal(203) * 10.0 ** generator.integers(-45, 45, 203)
+    numbers[[8, 9, 23, 100, 150]] = [numpy.nan, 1e39, 2.0**127 - 2.0**86, -numpy.inf, 1e-300]
+    alone = [real6.from_double(numpy.array([x]), errors="mask") for x in numbers]
+    expected = b"".join(values.tobytes() for values, _ in alone)
+    expected_mask = [bool(mask[0]) for _, mask in alone]
+    wide = numpy.zeros(2 * 203)
+    wide[::2] = numbers
+    for layout in (numbers, wide[::2], numbers[::-1].copy()[::-1]):
+        records = numpy.zeros(203, [("id", "<i4"), ("price", real6.dtype), ("rest", "V6")])
+        values, mask = real6.from_double(layout, out=records["price"], errors="mask")
+        assert records["price"].tobytes() == expected and mask.tolist() == expected_mask
+        values, mask = real6.from_double(layout, errors="mask")
+        assert values.tobytes() == expected and mask.tolist() == expected_mask
+        out = numpy.frombuffer(b"\xab" * 6 * 203, real6.dtype).copy()
+        with pytest.raises(ValueError, match="at index 8, nan, is not finite"):
+            real6.from_double(layout, out=out)
+        assert out.tobytes() == expected[:48] + b"\xab" * 6 * 195
+    grid, grid_mask = real6.from_double(numbers[:200].reshape(8, 25), errors="mask")
+    assert grid.tobytes() == expected[:1200] and grid_mask.ravel().tolist() == expected_mask[:200]
+    canonical = values[~mask]
+    assert real6.to_double(canonical).tolist() == [real6.to_double(value.tobytes())[0] for value in canonical]
+    assert real6.to_double(records["price"][::-1]).tolist() == real6.to_double(expected)[::-1].tolist()
+
+
 def test_the_largest_values_and_the_smallest():
     largest = 2.0**127 - 2.0**87
     halfway = 2.0**127 - 2.0**86
@@ -358,13 +387,15 @@ def test_the_conversions_let_other_threads_run():
     # GIL leaves this thread the moments between calls and its switches,
     # about a tenth (measured), a released one about half or more. A
     # machine busy with other work takes turns from both threads, so the
-    # best of three tries counts, against a fifth.
+    # best of three tries counts, against a fifth. Each call lasts several
+    # switch intervals, or the share would say nothing (to_double of ten
+    # million values takes about 6 ms).
     interval = sys.getswitchinterval()
     sys.setswitchinterval(0.0005)
     try:
         for name, work in released_work():
             tries = [share_beside(work) for _ in range(3)]
-            assert min(shortest for _, shortest in tries) > 0.01, name
+            assert min(shortest for _, shortest in tries) > 4 * 0.0005, name
             assert max(share for share, _ in tries) > 0.2, name
     finally:
         sys.setswitchinterval(interval)

@@ -239,6 +239,55 @@ TEST(Real6DataTool, DecodeStreamsAcrossBufferEdges) {
     }
 }
 
+// An offset far into a file is a seek, not a read of every byte before it:
+// a sparse file of 4 TiB with values at its start, its middle and its end,
+// named or given as standard input. Read through, the bytes before the
+// last value would take many minutes, and the harness's time-out ends the
+// run first.
+TEST(Real6DataTool, DecodeSeeksOverAGapInAFile) {
+    constexpr std::uint64_t half = std::uint64_t{1} << 41;
+    const DataFile file("");
+    std::error_code error;
+    std::filesystem::resize_file(file.path(), 2 * half + 6, error);
+    if (error) GTEST_SKIP() << "no sparse file of 4 TiB here: " << error.message();
+    {
+        std::fstream stream(file.path(), std::ios::binary | std::ios::in | std::ios::out);
+        const Real6 values[] = {real_one, real_two, real_three};
+        for (std::uint64_t i = 0; i < 3; ++i) {
+            stream.seekp(static_cast<std::streamoff>(i * half));
+            stream.write(reinterpret_cast<const char*>(values[i].bytes), sizeof values[i].bytes);
+        }
+        ASSERT_TRUE(stream.good());
+    }
+    struct SeekCase {
+        std::vector<std::string> options;
+        const char* output;
+    };
+    const SeekCase cases[] = {
+        {{"--offset", std::to_string(2 * half)}, "820000000040\n"},
+        {{"--stride", std::to_string(half)}, "810000000000\n820000000000\n820000000040\n"},
+        {{"--offset", std::to_string(half), "--count", "1"}, "820000000000\n"},
+    };
+    for (const SeekCase& c : cases) {
+        for (const bool named : {true, false}) {
+            SCOPED_TRACE(c.options[0] + " " + c.options[1] +
+                         (named ? ", the file named" : ", the file as standard input"));
+            RunOptions options;
+            options.arguments = {"decode", "--as", "hex"};
+            options.arguments.insert(options.arguments.end(), c.options.begin(), c.options.end());
+            if (named) options.arguments.push_back(file.path());
+            options.input_kind = named ? InputKind::pipe : InputKind::file;
+            options.input_path = named ? "" : file.path();
+            options.capture_errors = true;
+            const ProgramRun run = run_program(real6, "", options);
+            EXPECT_EQ(run.signal, 0) << "ended by the harness's time-out: the gap was read through";
+            EXPECT_EQ(run.output, c.output);
+            EXPECT_EQ(run.errors, "");
+            EXPECT_EQ(run.exit_status, 0);
+        }
+    }
+}
+
 // The numbers one a line, with both line ends, blanks before the number and
 // anything after it, and a last line without its end; each read as the run
 // time or the host reads it.
@@ -421,11 +470,15 @@ TEST(Real6DataTool, FaultsNameTheirPlace) {
          "",
          "real6 encode: unknown option '--frobnicate'; real6 --help shows the usage\n",
          2},
+        // An unknown option is named as given, its value with it, as the
+        // top level of real6 names one: "--=1" is no "--".
         {{"decode", "--frobnicate=1"},
          "",
          "",
-         "real6 decode: unknown option '--frobnicate'; real6 --help shows the usage\n",
+         "real6 decode: unknown option '--frobnicate=1'; real6 --help shows the usage\n",
          2},
+        {{"decode", "--=1"}, "", "", "real6 decode: unknown option '--=1'; real6 --help shows the usage\n", 2},
+        {{"encode", "--="}, "", "", "real6 encode: unknown option '--='; real6 --help shows the usage\n", 2},
         {{"decode", "--as="},
          "",
          "",

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "process_harness.h"
@@ -117,6 +118,7 @@ TEST(TwothirdsProgram, LocateErrorTurnsTheLocationIntoTheInputStatement) {
 }
 
 TEST(TwothirdsProgram, LocateErrorFailsWithOneMessage) {
+    const std::string location = report_in(run_with_pipes(twothirds, "abc\r\n").output).location;
     struct FailureCase {
         std::string arguments;
         int status;
@@ -127,6 +129,10 @@ TEST(TwothirdsProgram, LocateErrorFailsWithOneMessage) {
         {std::string(SOURCE_DIR) + "/README.md 0000:152B", 2, "a file that is no program"},
         {twothirds + " 'Runtime error 106.'", 2, "no location in the text"},
         {twothirds + " FFFF:FFF0", 1, "a location far beyond the program's code"},
+        // A location is a whole token: no figures of it are taken out of a
+        // longer one.
+        {twothirds + " 12345:67890", 2, "five and five digits"},
+        {twothirds + " 'Runtime error 106 at 1" + location + ".'", 2, "a real location with a digit before it"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -135,6 +141,21 @@ TEST(TwothirdsProgram, LocateErrorFailsWithOneMessage) {
         EXPECT_EQ(result.printed.rfind("console-runtime-locate: ", 0), 0u) << result.printed;
         EXPECT_EQ(result.printed.find('\n'), result.printed.size() - 1) << "one line: " << result.printed;
     }
+}
+
+// A program whose name starts with '-' is a file to the tools the look-up
+// calls, not an option of theirs.
+TEST(TwothirdsProgram, LocateErrorTakesAProgramNamedLikeAnOption) {
+    const std::string folder = testing::TempDir() + "locate-dash-name";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(twothirds, folder + "/-tt", std::filesystem::copy_options::overwrite_existing);
+    const ProgramRun run = run_with_pipes(twothirds, "abc\r\n");
+    const LookUp result = locate_error("-tt " + report_in(run.output).location, folder);
+    std::filesystem::remove_all(folder);
+    const std::string expected =
+        "twothirds/twothirds.cpp:" + std::to_string(source_line_number("twothirds/twothirds.cpp", "check_io();"));
+    EXPECT_EQ(result.status, 0) << result.printed;
+    EXPECT_NE(result.printed.find(expected), std::string::npos) << result.printed;
 }
 
 // A stripped copy, as the Debian package installs the program without its

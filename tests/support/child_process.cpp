@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +30,78 @@ constexpr bool emulator_in_use = program_emulator[0] != nullptr;
 
 constexpr std::size_t block_bytes = 1 << 16;
 
+// Under the runner, wine starts its own services (wineserver, services.exe,
+// winedevice.exe, plugplay.exe, svchost.exe) for the first program that
+// needs them, and each inherits that program's standard error, the Unix
+// descriptor 2 that wine keeps for its messages, and holds it for as long
+// as it runs: until no program of the prefix has run for a moment. A test
+// whose own standard error went to the program would then keep CTest,
+// which reads it to its end, waiting on wine long after the test. So a
+// program under the runner that is not given a standard error of the
+// test's choosing writes into a file of its own, passed on to the test's
+// standard error once the program is reaped.
+struct RunnerErrors {
+    pid_t child;
+    int file;
+};
+std::vector<RunnerErrors> runner_errors;
+
+int unnamed_temporary_file() {
+    const char* const folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/runner-errors-XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) fail("mkostemp");
+    unlink(name.c_str());
+    return fd;
+}
+
+std::string contents_of(int fd) {
+    std::string text;
+    char block[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(fd, block, sizeof block, at)) > 0; at += n) {
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+void pass_on_runner_errors(pid_t child) {
+    const auto entry = std::find_if(runner_errors.begin(), runner_errors.end(),
+                                    [&](const RunnerErrors& e) { return e.child == child; });
+    if (entry == runner_errors.end()) return;
+    const std::string text = contents_of(entry->file);
+    close(entry->file);
+    runner_errors.erase(entry);
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = write(2, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    report_runner_failure(text);
+}
+
+// What a run under the runner that did not end was doing: whether wine had
+// loaded the program's image yet, and where each thread of the process
+// waits.
+std::string runner_state(pid_t child) {
+    const std::string folder = "/proc/" + std::to_string(child);
+    std::ifstream maps(folder + "/maps");
+    std::string line;
+    std::string image;
+    while (image.empty() && std::getline(maps, line)) {
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, ".exe") == 0) image = line.substr(line.find('/'));
+    }
+    std::string state = image.empty() ? "wine had not loaded the program's image" : "the image " + image + " is loaded";
+    state += "; its threads wait in:";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error)) {
+        std::ifstream wait_channel(task.path() / "wchan");
+        std::string channel;
+        if (wait_channel >> channel) state += " " + task.path().filename().string() + "=" + channel;
+    }
+    return state;
+}
+
 // In the child: `fd` becomes `target`, open across the exec. A descriptor
 // that already is the target only loses its close-on-exec mark.
 void move_to(int fd, int target) {
@@ -36,6 +113,20 @@ void move_to(int fd, int target) {
 }
 
 }  // namespace
+
+void report_runner_failure(std::string_view errors) {
+    if (!runner_in_use) return;
+    std::size_t at = 0;
+    while (at < errors.size()) {
+        const std::size_t end = std::min(errors.find('\n', at), errors.size());
+        const std::string_view line = errors.substr(at, end - at);
+        if (line.starts_with("wine: ")) {
+            ADD_FAILURE() << "wine did not run the program, in its own words: \"" << line
+                          << "\"; a fault of wine's start (docs/hosts.md), not of the program";
+        }
+        at = end + 1;
+    }
+}
 
 int elapsed_ms(Clock::time_point since) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
@@ -122,9 +213,13 @@ pid_t start_program(const Launch& launch) {
     // A write into a pipe whose reader has gone is an error for the test to
     // see, not the end of the test.
     signal(SIGPIPE, SIG_IGN);
+    const int own_errors = runner_in_use && launch.errors < 0 && launch.terminal < 0 ? unnamed_temporary_file() : -1;
     const pid_t child = fork();
     if (child < 0) fail("fork");
-    if (child > 0) return child;
+    if (child > 0) {
+        if (own_errors >= 0) runner_errors.push_back({child, own_errors});
+        return child;
+    }
 
     // The program starts with the break and a broken pipe at their
     // defaults, whatever the suite itself was started with: a break
@@ -145,6 +240,7 @@ pid_t start_program(const Launch& launch) {
             close(1);
         }
         if (launch.errors >= 0) move_to(launch.errors, 2);
+        if (own_errors >= 0) move_to(own_errors, 2);
     }
     if (launch.file_size_limit >= 0) {
         struct rlimit limit {};
@@ -234,11 +330,16 @@ bool pump(ChildStreams& streams, InputFeed& feed, bool read_output, int wait_ms)
     return true;
 }
 
-bool child_ended(pid_t child, ChildEnd& end) { return wait4(child, &end.status, WNOHANG, &end.usage) == child; }
+bool child_ended(pid_t child, ChildEnd& end) {
+    if (wait4(child, &end.status, WNOHANG, &end.usage) != child) return false;
+    pass_on_runner_errors(child);
+    return true;
+}
 
 void kill_child(pid_t child, ChildEnd& end) {
     kill(child, SIGKILL);
     wait4(child, &end.status, 0, &end.usage);
+    pass_on_runner_errors(child);
 }
 
 ChildEnd wait_for_child(pid_t child, Clock::time_point start, int timeout_ms) {
@@ -246,6 +347,11 @@ ChildEnd wait_for_child(pid_t child, Clock::time_point start, int timeout_ms) {
     while (!child_ended(child, end)) {
         if (elapsed_ms(start) >= timeout_ms) {
             end.timed_out = true;
+            if (runner_in_use) {
+                ADD_FAILURE() << "under wine the run did not end within " << timeout_ms
+                              << " ms: " << runner_state(child)
+                              << " (docs/hosts.md tells wine's waits from the program's)";
+            }
             kill_child(child, end);
             break;
         }

@@ -23,6 +23,13 @@ int elapsed_ms(Clock::time_point since);
 // Ends the test with the failed call's name and the system's reason.
 [[noreturn]] void fail(const char* what);
 
+// Under the runner (wine): each line of a run's standard error in which wine
+// says it could not run the program ("wine: ...") becomes a failure of the
+// test that names wine as its cause. A run that does not end in time is
+// reported with what it was doing (wait_for_child), and a program's
+// standard error never goes to the test's own (start_program).
+void report_runner_failure(std::string_view errors);
+
 // Bytes written into a pipe that its reader has not taken yet.
 int unread_bytes(int pipe_end);
 

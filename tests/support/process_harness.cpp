@@ -112,7 +112,7 @@ const char* skip_reason(Needs what) {
 ProgramRun run_program(std::string_view program, std::string_view input, const RunOptions& options) {
     std::string input_file;
     std::string output_file;
-    if (options.input_kind == InputKind::file) input_file = temporary_file(input);
+    if (options.input_kind == InputKind::file && options.input_path.empty()) input_file = temporary_file(input);
     if (options.output_kind == OutputKind::file) output_file = temporary_file("");
     const std::string errors_file = options.capture_errors ? temporary_file("") : std::string();
 
@@ -130,7 +130,9 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
         streams.to_child = in.write_end;
         break;
     }
-    case InputKind::file: launch.input = open_for_child(input_file.c_str(), O_RDONLY); break;
+    case InputKind::file:
+        launch.input = open_for_child(input_file.empty() ? options.input_path.c_str() : input_file.c_str(), O_RDONLY);
+        break;
     case InputKind::closed: break;
     }
     switch (options.output_kind) {
@@ -209,6 +211,7 @@ ProgramRun run_program(std::string_view program, std::string_view input, const R
     if (!errors_file.empty()) {
         run.errors = read_file(errors_file);
         unlink(errors_file.c_str());
+        report_runner_failure(run.errors);
     }
     return run;
 }

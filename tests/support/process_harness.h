@@ -58,6 +58,9 @@ struct RunOptions {
                                     // is none)
     int interrupt_signal = SIGINT;  // what interrupt_after_ms sends
     std::vector<std::string> arguments;
+    // With InputKind::file: this file is standard input, as the shell's '<'
+    // gives it, in place of a file holding `input`.
+    std::string input_path;
     bool capture_errors = false;  // standard error into ProgramRun::errors, not the test's own
     std::string trace_file;       // the program's system calls logged here (Launch::trace_file)
     // With the input on a pipe: the offsets where it is cut, each piece

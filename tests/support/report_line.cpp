@@ -31,8 +31,9 @@ std::string with_any_location(const std::string& output) {
 
 std::string report(const char* number) { return std::string("Runtime error ") + number + " at ????:????.\r\n"; }
 
-LookUp locate_error(const std::string& arguments) {
-    const std::string command = std::string(SOURCE_DIR) + "/tools/console-runtime-locate " + arguments + " 2>&1";
+LookUp locate_error(const std::string& arguments, const std::string& folder) {
+    const std::string in_folder = folder.empty() ? "" : "cd '" + folder + "' && ";
+    const std::string command = in_folder + SOURCE_DIR + "/tools/console-runtime-locate " + arguments + " 2>&1";
     LookUp result{"", -1};
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];

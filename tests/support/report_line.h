@@ -26,9 +26,9 @@ struct LookUp {
 };
 
 // The documented look-up of a location: tools/console-runtime-locate with these
-// arguments (PROGRAM LOCATION). For a location it prints the function,
-// then the source line.
-LookUp locate_error(const std::string& arguments);
+// arguments (PROGRAM LOCATION), run in `folder` when one is given. For a
+// location it prints the function, then the source line.
+LookUp locate_error(const std::string& arguments, const std::string& folder = "");
 
 // The number of the `occurrence`th line of the file `path` (from the source
 // tree's root) that holds `needle`, or -1.

@@ -5,9 +5,11 @@
 // other rounds once. Both work on the bit fields alone: no floating-point
 // operation, no library call. They are inline, as the arithmetic is, on
 // the steps of detail/real6_double_form.h: a loop over an array of values
-// runs without a call a value.
+// runs without a call a value. The array forms at the end convert a whole
+// array in one call, several values a step where the processor can.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -68,5 +70,50 @@ static_assert(static_cast<int>(DoubleStatus::converted) == detail::double_conver
                 static_cast<DoubleStatus>(record >> detail::double_status_shift)};
     }
 }
+
+// ---- Arrays ----
+
+// The array forms give every value the bytes that the conversions above
+// give it. An array is its first element's address and the distance in
+// bytes from one element to the next, which may be negative, or not a
+// multiple of the element's size: doubles need no alignment, and six-byte
+// values may be a field of larger records. A double is read and written
+// as its eight bytes in the host's order, a Real6 as its six. The two
+// arrays of a call must not overlap. A call touches no byte outside the
+// span from its first element to its last, and writes none between the
+// elements; it may read some there.
+
+// How far reals_from_doubles got: the count of values written, which is
+// also the index of the first value that has no Real6 (the count given
+// when every value had one), that value's status (`converted` when there
+// is none) and its eight bytes as the conversion read them (zeros when
+// there is none), so that a caller whose array another thread may write
+// tells of the value that was refused, not of what lies there now.
+struct RealsFromDoubles {
+    std::size_t converted;
+    DoubleStatus status;
+    std::uint8_t refused[8];
+};
+
+// The Real6 nearest to each of `count` doubles, as real_from_double
+// rounds. The values before the first double that has no Real6 (an
+// overflow or not finite) are written; nothing at that index or after it
+// is.
+RealsFromDoubles reals_from_doubles(const void* doubles, std::ptrdiff_t double_stride, void* reals,
+                                    std::ptrdiff_t real_stride, std::size_t count);
+
+// The exact double of each of `count` Real6, as real_to_double gives it.
+void reals_to_doubles(const void* reals, std::ptrdiff_t real_stride, void* doubles, std::ptrdiff_t double_stride,
+                      std::size_t count);
+
+// The loop that the array forms take on this processor: one value a step,
+// or several in the integer vector registers (AVX2 on x86-64, chosen when
+// the processor and the system support it; NEON on aarch64). Both give the
+// same bytes; a block of values that holds a double without a Real6 is
+// converted one value a step, so that the first such value and its index
+// are those of the one-value loop.
+enum class ArrayLoop : std::uint8_t { one_value, vector };
+
+ArrayLoop array_loop();
 
 }  // namespace console_runtime
