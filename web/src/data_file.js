@@ -78,14 +78,17 @@ export async function readRows(file, layout, first, n) {
 }
 
 // The doubles of a run of values, one slice of the file at a time, handed
-// to `take(doubles, first)`; a slice holds about `sliceBytes` bytes.
+// to `take(doubles, first)`; a slice spans about `sliceBytes` bytes, read
+// at once, and its doubles go into the same array every time.
 export async function forEachSlice(file, layout, first, n, take, sliceBytes = 1 << 20) {
-    // (A slice's span stays within spanLimit, so it is one read.)
     const perSlice = Math.max(1, Math.floor(sliceBytes / Math.max(layout.stride, valueBytes)));
+    const doubles = new Float64Array(Math.min(perSlice, n));
     for (let done = 0; done < n; done += perSlice) {
         const piece = Math.min(perSlice, n - done);
-        const packed = await readValueBytes(file, layout, first + done, piece);
-        if ((await take(toDouble(packed), first + done)) === false) return false;
+        const start = valueStart(layout, first + done);
+        const span = await file.slice(start, start + (piece - 1) * layout.stride + valueBytes).arrayBuffer();
+        toDouble(span, { stride: layout.stride, count: piece, out: doubles });
+        if ((await take(doubles.subarray(0, piece), first + done)) === false) return false;
     }
     return true;
 }

@@ -133,7 +133,12 @@ $('encode-options').addEventListener('submit', async (event) => {
     }
     const separator = $('separator').value;
     if (separator !== '') input = columnOf(input, separator.charCodeAt(0), Number($('column').value) || 1);
-    const outcome = await encodeNumbers(await modules.real6, input, $('number-form').value, linesBefore);
+    let outcome;
+    try {
+        outcome = await encodeNumbers(await modules.real6, input, $('number-form').value, linesBefore);
+    } catch (error) {
+        outcome = { error: `real6 encode could not run: ${error.message}` };
+    }
     if (outcome.error) {
         $('encode-error').textContent = outcome.error;
         return;

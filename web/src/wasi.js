@@ -1,9 +1,9 @@
 // The WASI calls (wasi_snapshot_preview1) that the project's modules
 // import, answered by a host object of the page's own: the programs import
 // fd_read, fd_write, fd_close, fd_fdstat_get and proc_exit; the tool real6,
-// built on the C library for WASI, also its arguments, a look for
-// preopened folders (there are none) and a few calls it never makes when
-// it reads standard input.
+// built on the C library for WASI, also its arguments, the kind of its
+// streams, a look for preopened folders (there are none) and a few calls
+// it never makes when it reads standard input.
 //
 // host.read(fd, capacity) returns { bytes, errno }: at most `capacity`
 // bytes (none: the end of the input), or an error number.
@@ -97,6 +97,15 @@ export function wasiImports(memoryOf, host, args = []) {
             memory.setUint8(statPointer, stat.filetype);
             memory.setBigUint64(statPointer + 8, stat.rights, true);
             memory.setBigUint64(statPointer + 16, stat.rights, true);
+            return errno.success;
+        },
+        fd_filestat_get(fd, statPointer) {
+            const stat = host.stat(fd);
+            if (stat === null) return errno.badDescriptor;
+            // filestat: the filetype (u8 at 16) among numbers that are all 0
+            // here: no device, no inode, no size, no times.
+            bytesAt(statPointer, 64).fill(0);
+            view().setUint8(statPointer + 16, stat.filetype);
             return errno.success;
         },
         fd_fdstat_set_flags() {

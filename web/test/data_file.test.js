@@ -4,24 +4,12 @@
 // messages of real6 encode; a 100 MB file is browsed in bounded memory.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { foreignRequests, launchBrowser, openPage, startServer } from './browser.js';
-import { fixtureFolder, generator, real6, realValues } from './fixtures.js';
+import { foreignRequests, openPage } from './browser.js';
+import { generator, real6, realValues, useSite } from './fixtures.js';
 
-let server;
-let browser;
-let fixtures;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    fixtures = fixtureFolder();
-});
-after(async () => {
-    await browser?.close();
-    await server?.stop();
-    fixtures?.remove();
-});
+const site = useSite();
 
 // The layout fields, then the file (or Apply, for the file shown).
 async function openFile(page, file, { offset = 0, stride = 6, count } = {}) {
@@ -74,9 +62,9 @@ async function downloadCsv(page) {
 }
 
 test('each layout shows the values, the message and the CSV of real6 decode', async () => {
-    const file = fixtures.file('values.dat', realValues(3000));
-    const empty = fixtures.file('empty.dat', new Uint8Array(0));
-    const cut = fixtures.file('cut.dat', realValues(10).subarray(0, 58));
+    const file = site.fixtures.file('values.dat', realValues(3000));
+    const empty = site.fixtures.file('empty.dat', new Uint8Array(0));
+    const cut = site.fixtures.file('cut.dat', realValues(10).subarray(0, 58));
     const cases = [
         { file, layout: {}, why: 'the defaults: every value' },
         { file, layout: { offset: 1, stride: 7 }, why: 'records of 7 bytes, the value after the first byte' },
@@ -87,7 +75,7 @@ test('each layout shows the values, the message and the CSV of real6 decode', as
         { file: empty, layout: {}, why: 'an empty file' },
         { file: cut, layout: {}, why: 'a file that ends inside its tenth value' },
     ];
-    const { page, requests, problems, context } = await openPage(browser, server.origin);
+    const { page, requests, problems, context } = await openPage(site.browser, site.origin);
     for (const { file: path, layout, why } of cases) {
         const reference = decoded(path, layout);
         await openFile(page, path, layout);
@@ -109,7 +97,7 @@ test('each layout shows the values, the message and the CSV of real6 decode', as
         assert.ok((await downloadCsv(page)).equals(reference.csv), `${why}: the CSV bytes`);
     }
     assert.deepEqual(problems, []);
-    assert.deepEqual(foreignRequests(requests, server.origin), []);
+    assert.deepEqual(foreignRequests(requests, site.origin), []);
     await context.close();
 });
 
@@ -117,9 +105,9 @@ test('a 10 MB file: values anywhere in it, and its CSV, as real6 decode gives th
     const bytes = new Uint8Array(10 << 20);
     const next = generator(34);
     for (let i = 0; i < bytes.length; i += 4) new DataView(bytes.buffer).setUint32(i, next());
-    const file = fixtures.file('ten.dat', bytes);
+    const file = site.fixtures.file('ten.dat', bytes);
     const reference = decoded(file);
-    const { page, problems, requests, context } = await openPage(browser, server.origin);
+    const { page, problems, requests, context } = await openPage(site.browser, site.origin);
     await openFile(page, file);
     // 10 MiB is not a whole number of values: the end cuts the last short.
     assert.equal(await page.textContent('#file-error'), reference.message);
@@ -135,7 +123,7 @@ test('a 10 MB file: values anywhere in it, and its CSV, as real6 decode gives th
     }
     assert.ok((await downloadCsv(page)).equals(reference.csv), 'the CSV bytes');
     assert.deepEqual(problems, []);
-    assert.deepEqual(foreignRequests(requests, server.origin), []);
+    assert.deepEqual(foreignRequests(requests, site.origin), []);
     await context.close();
 });
 
@@ -145,8 +133,8 @@ test('the plot draws, and zooms and pans', async () => {
     const values = [];
     for (let i = 0; i < 5000; ++i) values.push(String(Math.sin(i / 300) * 1000));
     const made = real6(['encode', '--from', 'double'], values.join('\n') + '\n');
-    const file = fixtures.file('wave.dat', made.output);
-    const { page, problems, context } = await openPage(browser, server.origin);
+    const file = site.fixtures.file('wave.dat', made.output);
+    const { page, problems, context } = await openPage(site.browser, site.origin);
     await openFile(page, file);
     await page.waitForFunction(() => document.getElementById('plot-range').textContent === 'values 0 to 4999');
     const strokePixels = await page.evaluate(() => {
@@ -174,10 +162,10 @@ test('a CSV made by the page becomes the original bytes again', async () => {
     // drawn values with every zero's other bytes cleared.
     const bytes = realValues(2000, 21);
     for (let i = 0; i < bytes.length; i += 6) if (bytes[i] === 0) bytes.fill(0, i, i + 6);
-    const file = fixtures.file('canonical.dat', bytes);
-    const { page, problems, context } = await openPage(browser, server.origin);
+    const file = site.fixtures.file('canonical.dat', bytes);
+    const { page, problems, context } = await openPage(site.browser, site.origin);
     await openFile(page, file);
-    const csv = fixtures.file('canonical.csv', await downloadCsv(page));
+    const csv = site.fixtures.file('canonical.csv', await downloadCsv(page));
     await page.setInputFiles('#numbers-file', csv);
     await page.selectOption('#number-form', 'double');
     await page.click('#make-file');
@@ -201,7 +189,7 @@ test('numbers become the bytes and the messages of real6 encode', async () => {
         { numbers: '1\n1e39\n', form: 'double', why: 'beyond the largest six-byte real' },
         { numbers: '  7 and the rest\r\n8\r\n', form: 'double', why: 'the first token of a line, CR LF line ends' },
     ];
-    const { page, problems, context } = await openPage(browser, server.origin);
+    const { page, problems, context } = await openPage(site.browser, site.origin);
     for (const { numbers, form, why } of cases) {
         await page.fill('#numbers', numbers);
         await page.selectOption('#number-form', form);

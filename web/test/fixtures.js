@@ -4,8 +4,9 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 
-import { webFolder } from './browser.js';
+import { launchBrowser, startServer, webFolder } from './browser.js';
 
 export { tool, real6 } from '../../js/test/tool.js';
 export { realValues, generator, doubleValues } from '../../js/test/values.js';
@@ -48,4 +49,22 @@ export function atLinuxTerminal(program, keys) {
     if (run.status !== 0) throw new Error(`linux_terminal.py ${program}: ${run.stderr}`);
     const { output, status } = JSON.parse(run.stdout);
     return { output: Buffer.from(output), status };
+}
+
+// The site served, a browser and a folder of files, for the tests of one
+// file: made before its first test, ended and removed after its last.
+export function useSite() {
+    const site = {};
+    before(async () => {
+        site.server = await startServer();
+        site.browser = await launchBrowser();
+        site.fixtures = fixtureFolder();
+        site.origin = site.server.origin;
+    });
+    after(async () => {
+        await site.browser?.close();
+        await site.server?.stop();
+        site.fixtures?.remove();
+    });
+    return site;
 }

@@ -8,10 +8,10 @@
 // only: it reads /proc.
 import assert from 'node:assert/strict';
 import { openSync, closeSync, readFileSync, writeSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, openPage, startServer } from './browser.js';
-import { fixtureFolder, generator } from './fixtures.js';
+import { openPage } from './browser.js';
+import { generator, useSite } from './fixtures.js';
 
 const fileBytes = 100 * 1000 * 1000;
 const peakGrowth = 1.5 * fileBytes; // garbage included
@@ -21,19 +21,7 @@ const peakGrowth = 1.5 * fileBytes; // garbage included
 // the file would hold 100 MB more.
 const heldGrowth = 64 * 2 ** 20;
 
-let server;
-let browser;
-let fixtures;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    fixtures = fixtureFolder();
-});
-after(async () => {
-    await browser?.close();
-    await server?.stop();
-    fixtures?.remove();
-});
+const site = useSite();
 
 function residentBytes(pid) {
     const status = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
@@ -58,7 +46,7 @@ async function memoryOf(cdp) {
 const megabytes = (bytes) => `${(bytes / 2 ** 20).toFixed(1)} MiB`;
 
 test('a 100 MB file is browsed in bounded memory', { skip: process.platform !== 'linux' && 'reads /proc' }, async (t) => {
-    const file = fixtures.file('hundred.dat', new Uint8Array(0));
+    const file = site.fixtures.file('hundred.dat', new Uint8Array(0));
     const out = openSync(file, 'w');
     const next = generator(100);
     const block = new Uint8Array(1 << 20);
@@ -70,8 +58,8 @@ test('a 100 MB file is browsed in bounded memory', { skip: process.platform !== 
     closeSync(out);
     const count = Math.floor(fileBytes / 6);
 
-    const { page, problems, context } = await openPage(browser, server.origin);
-    const cdp = await browser.newBrowserCDPSession();
+    const { page, problems, context } = await openPage(site.browser, site.origin);
+    const cdp = await site.browser.newBrowserCDPSession();
     await page.waitForFunction(() => window.real6Page.lastRun()?.waiting === true);
     const start = await memoryOf(cdp);
 

@@ -5,32 +5,19 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { foreignRequests, launchBrowser, openPage, startServer, webFolder } from './browser.js';
-import { fixtureFolder, real6 } from './fixtures.js';
+import { foreignRequests, openPage, webFolder } from './browser.js';
+import { real6, useSite } from './fixtures.js';
 
-let server;
-let browser;
-let fixtures;
-let wave;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    fixtures = fixtureFolder();
-    const values = Array.from({ length: 5000 }, (_, i) => String(Math.sin(i / 300) * 1000 + ((i * 7919) % 101)));
-    wave = fixtures.file('wave.dat', real6(['encode', '--from', 'double'], values.join('\n') + '\n').output);
-});
-after(async () => {
-    await browser?.close();
-    await server?.stop();
-    fixtures?.remove();
-});
+const site = useSite();
 
 // The page with something in each part: a file's values and plot, a run
 // of twothirds that has ended.
 async function pageInUse() {
-    const opened = await openPage(browser, server.origin);
+    const values = Array.from({ length: 5000 }, (_, i) => String(Math.sin(i / 300) * 1000 + ((i * 7919) % 101)));
+    const wave = site.fixtures.file('wave.dat', real6(['encode', '--from', 'double'], values.join('\n') + '\n').output);
+    const opened = await openPage(site.browser, site.origin);
     const { page } = opened;
     await page.setInputFiles('#data-file', wave);
     await page.waitForFunction(() => document.getElementById('plot-range').textContent === 'values 0 to 4999');
@@ -43,8 +30,8 @@ async function pageInUse() {
 }
 
 test('the page loads from its own origin alone, isolated, with no console error', async () => {
-    const { page, requests, problems, context } = await openPage(browser, server.origin);
-    const response = await page.goto(server.origin + '/');
+    const { page, requests, problems, context } = await openPage(site.browser, site.origin);
+    const response = await page.goto(site.origin + '/');
     const headers = response.headers();
     assert.equal(headers['cross-origin-opener-policy'], 'same-origin');
     assert.equal(headers['cross-origin-embedder-policy'], 'require-corp');
@@ -53,9 +40,9 @@ test('the page loads from its own origin alone, isolated, with no console error'
     await page.waitForFunction(() => window.real6Page.lastRun()?.waiting === true);
     // The modules and the scripts all came, from the page's own origin.
     for (const name of ['/main.js', '/real6.wasm', '/programs/twothirds.wasm', '/programs/real6.wasm', '/program_worker.js']) {
-        assert.ok(requests.includes(server.origin + name), `${name} was requested`);
+        assert.ok(requests.includes(site.origin + name), `${name} was requested`);
     }
-    assert.deepEqual(foreignRequests(requests, server.origin), []);
+    assert.deepEqual(foreignRequests(requests, site.origin), []);
     assert.deepEqual(problems, []);
     await context.close();
 });

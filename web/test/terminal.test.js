@@ -4,10 +4,10 @@
 // WASI host's and names the same statement.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { foreignRequests, launchBrowser, openPage, startServer } from './browser.js';
-import { atLinuxTerminal, statementOf, nativeBin, wasmBuild } from './fixtures.js';
+import { foreignRequests, openPage } from './browser.js';
+import { atLinuxTerminal, nativeBin, statementOf, useSite, wasmBuild } from './fixtures.js';
 
 const cases = [
     { program: 'twothirds', keys: '100\r', why: 'a number' },
@@ -31,16 +31,7 @@ const cases = [
     { program: 'pairvalue', keys: '5\r\x03', why: 'Ctrl-C between the numbers' },
 ];
 
-let server;
-let browser;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await server?.stop();
-});
+const site = useSite();
 
 const keyNames = { '\r': 'Enter', '\x7f': 'Backspace', '\x1a': 'Control+Z', '\x04': 'Control+D' };
 
@@ -62,7 +53,7 @@ async function typeKeys(page, keys) {
 const locationPattern = /at ([0-9A-F]{4}:[0-9A-F]{4})\./;
 
 test('typed inputs give the Linux bytes and exit statuses', async () => {
-    const { page, problems, requests, context } = await openPage(browser, server.origin);
+    const { page, problems, requests, context } = await openPage(site.browser, site.origin);
     for (const { program, keys, why } of cases) {
         const linux = atLinuxTerminal(program, keys);
         await page.selectOption('#program', program);
@@ -90,12 +81,12 @@ test('typed inputs give the Linux bytes and exit statuses', async () => {
             statementOf(path.join(nativeBin, program), nativeReport[1]), `${program}, ${why}: the statement`);
     }
     assert.deepEqual(problems, []);
-    assert.deepEqual(foreignRequests(requests, server.origin), []);
+    assert.deepEqual(foreignRequests(requests, site.origin), []);
     await context.close();
 });
 
 test('a run that has ended runs again from Enter, and echoes and edits what is typed', async () => {
-    const { page, context } = await openPage(browser, server.origin);
+    const { page, context } = await openPage(site.browser, site.origin);
     await page.waitForFunction(() => window.real6Page.lastRun()?.program === 'twothirds');
     await page.focus('#terminal textarea');
     await page.keyboard.type('1234');
