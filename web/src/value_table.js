@@ -14,8 +14,7 @@ export class ValueTable {
         this.file = null;
         this.layout = { count: 0 };
         this.top = 0;
-        this.drawn = 0; // the request whose rows are shown
-        this.requested = 0;
+        this.requested = 0; // the last draw asked for: only its rows are shown
         scroller.addEventListener('scroll', () => this.fromScroll());
         scroller.addEventListener('keydown', (event) => this.key(event));
         new ResizeObserver(() => this.draw()).observe(scroller);
@@ -80,8 +79,7 @@ export class ValueTable {
         const request = ++this.requested;
         const n = Math.min(this.visibleRows(), this.layout.count - this.top);
         const rows = await readRows(this.file, this.layout, this.top, Math.max(0, n));
-        if (request < this.drawn || request !== this.requested) return; // a later one is on its way
-        this.drawn = request;
+        if (request !== this.requested) return; // a later one is on its way
         this.body.replaceChildren(...rows.map((row) => {
             const tr = document.createElement('tr');
             tr.setAttribute('aria-rowindex', String(row.index + 2));
