@@ -47,6 +47,15 @@ export function startServer() {
         const server = spawn('npm', ['start', '--silent'], {
             cwd: webFolder, env: { ...process.env, PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'], detached: true,
         });
+        // Ended with the tests, also when they end without their after().
+        const endServer = () => {
+            try {
+                process.kill(-server.pid, 'SIGTERM');
+            } catch {
+                // already ended
+            }
+        };
+        process.once('exit', endServer);
         let printed = '';
         server.on('error', reject);
         server.on('exit', (code) => reject(new Error(`npm start ended with ${code}: ${printed}`)));
