@@ -25,6 +25,7 @@
 //   ratio wasm OP native_small_pages VALUE
 //   ratio wasm from_double_out native_out VALUE
 //   ratio wasm to_double_out wasm_to_double VALUE
+//   ratio wasm OP baseline_module VALUE   (with BASELINE_WASM, below)
 //   ratio start PROGRAM empty VALUE
 //
 //   node bench/wasm_bench.mjs [WASM_BUILD [NATIVE_BUILD]]
@@ -32,9 +33,14 @@
 //        the Python module; run npm run build in js/ first)
 //
 // RUNS (pairs, default 11) and VALUES (default 10000000) change the work.
+// BASELINE_WASM names the js/real6.wasm of another build, such as one of
+// the commit before a change to the module or the run time: the package's
+// conversions into an output of their own (src/real6.js over that module)
+// and the module's loops alone are then also measured against that
+// module's, side by side, as the lines `baseline_module`.
 // Pin it to one processor for steadier figures: taskset -c 2 node ...
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -151,6 +157,24 @@ if (Buffer.compare(check, Buffer.from(reals.buffer, reals.byteOffset, reals.leng
     throw new Error('wasm_bench: the package and the Python module give different bytes');
 }
 
+// The module's two loops alone, on a full exchange again and again, for as
+// many values: what the conversions cost without the copies into the
+// module's memory and out of it.
+async function moduleLoops(file) {
+    const { instance } = await WebAssembly.instantiate(readFileSync(file));
+    const module = instance.exports;
+    const piece = module.capacity();
+    const pieces = Math.ceil(count / piece);
+    new Uint8Array(module.memory.buffer, module.bytes(), piece * 6).set(reals.subarray(0, piece * 6));
+    new Float64Array(module.memory.buffer, module.doubles(), piece).set(doubles.subarray(0, piece));
+    return {
+        values: pieces * piece,
+        to_double: () => { for (let i = 0; i < pieces; ++i) module.to_double(piece, 6); },
+        from_double: () => { for (let i = 0; i < pieces; ++i) module.from_double(piece); },
+    };
+}
+const loops = await moduleLoops(path.join(wasmBuild, 'js', 'real6.wasm'));
+
 // Each line a pair: ours against a baseline on the same values. The first
 // two are the issue's: the Python module's, each side's result fresh from
 // its own allocator. The next put both sides on the same footing: fresh
@@ -181,10 +205,37 @@ const pairs = [
         baseline: () => timed(() => toDouble(reals)),
     },
 ];
+if (process.env.BASELINE_WASM) {
+    // The same script over the other module, from a folder of its own.
+    const folder = path.join(work, 'baseline');
+    mkdirSync(folder);
+    copyFileSync(path.join(root, 'js', 'src', 'real6.js'), path.join(folder, 'real6.js'));
+    copyFileSync(path.resolve(process.env.BASELINE_WASM), path.join(folder, 'real6.wasm'));
+    const other = await import(path.join(folder, 'real6.js'));
+    const otherLoops = await moduleLoops(path.resolve(process.env.BASELINE_WASM));
+    const otherDoubles = new Float64Array(count);
+    const otherBytes = new Uint8Array(count * 6);
+    pairs.push(
+        {
+            ours: 'to_double_out', theirs: 'baseline_module', work: () => toDouble(reals, { out: outDoubles }),
+            baseline: () => timed(() => other.toDouble(reals, { out: otherDoubles })),
+        },
+        {
+            ours: 'from_double_out', theirs: 'baseline_module', work: () => fromDouble(doubles, outBytes),
+            baseline: () => timed(() => other.fromDouble(doubles, otherBytes)),
+        },
+        { ours: 'to_double_loop', theirs: 'baseline_module', work: loops.to_double, baseline: () => timed(otherLoops.to_double) },
+        {
+            ours: 'from_double_loop', theirs: 'baseline_module', work: loops.from_double,
+            baseline: () => timed(otherLoops.from_double),
+        },
+    );
+}
 const describeRuns = (runs) =>
     `${(median(runs.map((run) => run.seconds)) * 1e3).toFixed(1)} ms, ${median(runs.map((run) => run.faults))} page faults`;
 for (const pair of pairs) {
     pair.work();  // compiled and warm, its output written
+    if (pair.theirs === 'baseline_module') pair.baseline();  // the same for the other module
     const ratios = [];
     const ourRuns = [];
     const theirRuns = [];
@@ -206,26 +257,10 @@ for (const pair of pairs) {
     console.log(`${pair.ours} against ${pair.theirs}, ${count} values: ours ${describeRuns(ourRuns)}; ` +
         `the baseline ${describeRuns(theirRuns)}; ratio ${Math.min(...ratios).toFixed(2)} to ${Math.max(...ratios).toFixed(2)}`);
 }
-
-// The module's two loops alone, on a full exchange again and again, for as
-// many values: what the conversions cost without the copies into the
-// module's memory and out of it.
-{
-    const { instance } = await WebAssembly.instantiate(readFileSync(path.join(wasmBuild, 'js', 'real6.wasm')));
-    const module = instance.exports;
-    const piece = module.capacity();
-    const pieces = Math.ceil(count / piece);
-    new Uint8Array(module.memory.buffer, module.bytes(), piece * 6).set(reals.subarray(0, piece * 6));
-    new Float64Array(module.memory.buffer, module.doubles(), piece).set(doubles.subarray(0, piece));
-    const loops = {
-        to_double: () => { for (let i = 0; i < pieces; ++i) module.to_double(piece, 6); },
-        from_double: () => { for (let i = 0; i < pieces; ++i) module.from_double(piece); },
-    };
-    for (const [name, loop] of Object.entries(loops)) {
-        loop();
-        const times = Array.from({ length: runs }, () => timed(loop).seconds);
-        console.log(`${name} loop of the module alone, ${pieces * piece} values: ${(median(times) * 1e3).toFixed(1)} ms`);
-    }
+for (const name of ['to_double', 'from_double']) {
+    loops[name]();
+    const times = Array.from({ length: runs }, () => timed(loops[name]).seconds);
+    console.log(`${name} loop of the module alone, ${loops.values} values: ${(median(times) * 1e3).toFixed(1)} ms`);
 }
 
 // ---- Starts against an empty module's ----

@@ -1,15 +1,10 @@
 // The conversions of the JavaScript package, as the functions a
 // WebAssembly module exports over its own memory, with no WASI start and
 // no import: each walks the values the script has put into `exchange` and
-// writes its results there, by the run time's own routines
-// (real_to_double, real_from_double, real_field, parse_real). The script
-// (src/real6.js) cuts the work into pieces of exchange_values values.
-//
-// The two loops over many values are unrolled eight times: clang leaves
-// them rolled for wasm32 and V8 unrolls nothing, so the counter, the
-// pointer steps and the branch back cost a fifth of each value's time.
-// Unrolled, they run as fast as the same loops compiled for the host
-// (docs/performance.md, WebAssembly).
+// writes its results there, by the run time's own routines (the array
+// conversions reals_to_doubles and reals_from_doubles, eight values a step
+// in simd128; real_field, parse_real). The script (src/real6.js) cuts the
+// work into pieces of exchange_values values.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +20,8 @@ namespace {
 
 constexpr std::uint32_t exchange_values = 65536;
 constexpr std::uint32_t six = 6;
+constexpr std::ptrdiff_t double_bytes = sizeof(double);
+constexpr std::ptrdiff_t real_bytes = sizeof(Real6);
 
 // The values in and the results out: room for exchange_values doubles and
 // as many six-byte values, one after the other, doubles first.
@@ -48,29 +45,19 @@ extern "C" {
 
 // `count` values from the bytes, `stride` bytes apart, to the doubles.
 [[clang::export_name("to_double")]] void convert_to_double(std::uint32_t count, std::uint32_t stride) {
-    const std::uint8_t* value = exchange.bytes;
-#pragma clang loop unroll_count(8)
-    for (std::uint32_t i = 0; i < count; ++i, value += stride) {
-        Real6 real;
-        std::memcpy(real.bytes, value, six);
-        exchange.doubles[i] = real_to_double(real);
-    }
+    reals_to_doubles(exchange.bytes, static_cast<std::ptrdiff_t>(stride), exchange.doubles, double_bytes, count);
 }
 
 // `count` doubles to six bytes each. Gives the index of the first double
 // without a Real6, whose status is in the byte after the last value
 // written (1 overflow, 2 not finite), or count when there is none.
 [[clang::export_name("from_double")]] std::uint32_t convert_from_double(std::uint32_t count) {
-#pragma clang loop unroll_count(8)
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const RealFromDouble converted = real_from_double(exchange.doubles[i]);
-        if (converted.status != DoubleStatus::converted) {
-            exchange.bytes[i * six] = static_cast<std::uint8_t>(converted.status);
-            return i;
-        }
-        std::memcpy(exchange.bytes + i * six, converted.value.bytes, six);
+    const RealsFromDoubles converted =
+        reals_from_doubles(exchange.doubles, double_bytes, exchange.bytes, real_bytes, count);
+    if (converted.status != DoubleStatus::converted) {
+        exchange.bytes[converted.converted * six] = static_cast<std::uint8_t>(converted.status);
     }
-    return count;
+    return static_cast<std::uint32_t>(converted.converted);
 }
 
 // The field write_real writes for the first value of the bytes: its text

@@ -15,6 +15,11 @@ hypothesis.settings.register_profile("repeatable", derandomize=True, deadline=No
                                      max_examples=300)
 hypothesis.settings.load_profile("repeatable")
 
+# valgrind runs the threads of a process one at a time, which a test of
+# how threads share the processor cannot run under; its preloaded library
+# tells it is there.
+UNDER_VALGRIND = "vgpreload" in os.environ.get("LD_PRELOAD", "")
+
 # Values whose bytes are given (bytes 0 to 5): zero, one, minus one, three,
 # ten, the largest and the smallest magnitudes, and 1/3 and 2/3, whose
 # last bits a rounding would change.

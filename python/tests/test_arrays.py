@@ -20,7 +20,7 @@ import numpy
 import pytest
 
 import real6
-from conftest import as_bits, canonical_values
+from conftest import UNDER_VALGRIND, as_bits, canonical_values
 
 VALUES = canonical_values(600, 5)
 
@@ -381,6 +381,7 @@ def share_beside(work):
     return gaps[gaps < 0.001].sum() / (samples[-1] - samples[0]), min(calls)
 
 
+@pytest.mark.skipif(UNDER_VALGRIND, reason="valgrind runs one thread at a time")
 def test_the_conversions_let_other_threads_run():
     # While a conversion runs in one thread, this one goes on running
     # Python code, as it could not if the conversion kept the GIL: a kept

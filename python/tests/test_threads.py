@@ -17,11 +17,18 @@ import numpy
 import pytest
 
 import real6
+from conftest import UNDER_VALGRIND
 
 # Each case calls for at least this long, and until it has made enough
 # calls (a few hundred, among them calls that met the writer's value); at
-# most for LIMIT, which a slow run (valgrind) may need.
+# most for LIMIT, where a slow run ends with fewer.
 SECONDS, LIMIT = 1.0, 60.0
+
+# valgrind runs one thread at a time, so the interleavings looked for here
+# do not happen under it, and a call that hands the GIL back and forth
+# takes minutes there; the sanitizer build runs these tests with the
+# threads truly side by side.
+pytestmark = pytest.mark.skipif(UNDER_VALGRIND, reason="valgrind runs one thread at a time")
 
 
 @pytest.fixture(autouse=True)
@@ -37,8 +44,8 @@ def frequent_switches():
 def while_written(writes, call, enough=lambda calls: calls >= 300):
     """Calls call() again and again while one thread per entry of `writes`
     (target, index, values) writes each of `values` in turn into
-    target[index]: for SECONDS, and then until enough(calls), or LIMIT.
-    Gives the number of calls."""
+    target[index]: for SECONDS, and then until enough(calls), which must
+    hold unless the calls took LIMIT."""
     stop = threading.Event()
 
     def write(target, index, values):
@@ -62,7 +69,7 @@ def while_written(writes, call, enough=lambda calls: calls >= 300):
         stop.set()
         for thread in threads:
             thread.join()
-    return calls
+    assert enough(calls) or elapsed >= LIMIT, f"{calls} calls in {elapsed:.1f} s are too few"
 
 
 def six_byte(hex_text):
@@ -89,7 +96,7 @@ def test_format_while_the_values_change():
         assert set(texts[CHANGED].tolist()) <= set(fields)
 
     writes = [(values, index, (LARGE, SMALL)) for index in CHANGED]
-    assert while_written(writes, check) >= 300
+    while_written(writes, check)
 
 
 def test_to_double_while_the_values_change():
@@ -102,7 +109,7 @@ def test_to_double_while_the_values_change():
         assert set(result[CHANGED].tolist()) <= doubles
 
     writes = [(values, index, (LARGE, SMALL)) for index in CHANGED]
-    assert while_written(writes, check) >= 300
+    while_written(writes, check)
 
 
 def test_from_double_while_a_number_turns_infinite():
@@ -132,7 +139,7 @@ def test_from_double_while_a_number_turns_infinite():
         assert values[mask].tobytes() == bytes(6 * int(mask.sum()))
 
     writes = [(numbers, index, (numpy.inf, 1.0)) for index in CHANGED]
-    assert while_written(writes, check, lambda calls: calls >= 300 and len(raised) >= 10) >= 300
+    while_written(writes, check, lambda calls: calls >= 300 and len(raised) >= 10)
     assert len(raised) >= 10, "too few calls met an infinity"
 
 
@@ -155,7 +162,7 @@ def test_from_double_while_another_thread_writes_its_out():
 
     price = records["price"]
     writes = [(price, index, (two,)) for index in CHANGED]
-    assert while_written(writes, check) >= 300
+    while_written(writes, check)
 
 
 def test_parse_while_a_text_changes():
@@ -179,5 +186,5 @@ def test_parse_while_a_text_changes():
         assert values[~invalid].tobytes() == fifteen * int((~invalid).sum())
 
     writes = [(texts, index, ("1x", "15")) for index in CHANGED]
-    assert while_written(writes, check, lambda calls: calls >= 300 and len(raised) >= 10) >= 300
+    while_written(writes, check, lambda calls: calls >= 300 and len(raised) >= 10)
     assert len(raised) >= 10, "too few calls met the changed text"

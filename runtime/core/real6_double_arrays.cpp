@@ -4,9 +4,15 @@
 // types (no intrinsics header, which would reach the system): AVX2 on
 // x86-64, in functions compiled for it alone and taken only when the
 // processor has it, so that the rest of the run time keeps the build's
-// flags; NEON, which every aarch64 processor has, on aarch64. Every other
-// host, big-endian ones and Windows among them, has the loop of one value
-// a step only.
+// flags; NEON, which every aarch64 processor has, on aarch64; WebAssembly's
+// 128-bit SIMD (simd128) on WebAssembly, also in functions compiled for it
+// alone. A WebAssembly engine without simd128 refuses a whole module that
+// holds one of its instructions, taken or not, so there is no choice at
+// run time there: every module that converts arrays needs simd128, which
+// every current engine has (Node, Chromium, Firefox, Safari since 16.4),
+// and a module that does not (the programs) holds none. Every other host,
+// big-endian ones and Windows among them, has the loop of one value a
+// step only.
 //
 // From double to Real6, without a branch a value: the magnitude's bits
 // plus half of the last place kept carry into the exponent field exactly
@@ -87,6 +93,11 @@ void to_doubles_one_by_one(const Byte* reals, std::ptrdiff_t real_stride, Byte* 
 #define CONSOLE_RUNTIME_VECTOR_LOOP 1
 #define VECTOR_CODE [[gnu::always_inline]] inline
 #define VECTOR_LOOP
+#elif defined(__wasm__)
+// The 32-byte vectors are pairs of simd128 registers.
+#define CONSOLE_RUNTIME_VECTOR_LOOP 1
+#define VECTOR_CODE [[gnu::target("simd128"), gnu::always_inline]] inline
+#define VECTOR_LOOP [[gnu::target("simd128")]]
 #else
 #define CONSOLE_RUNTIME_VECTOR_LOOP 0
 #endif
@@ -217,8 +228,22 @@ VECTOR_CODE Lanes words_of_doubles(Lanes bits, SignedLanes& beyond) {
     // The fraction's kept bits, 13 to 51, move to 8 to 46.
     const Lanes fraction = rounded >> (detail::double_fraction_shift - 8) & detail::fraction_field;
     const Lanes sign = bits >> detail::double_sign_shift & detail::sign_bit;
+#if defined(__wasm__)
+    // simd128 compares 64-bit lanes as signed numbers only, and clang, which
+    // sees that these exponents come from a shift and are not negative,
+    // would compare them as unsigned numbers, lane by lane in scalar code.
+    // So `beyond` is the sign of a difference, spread over the lane, and
+    // the range is judged on the exponent of an arithmetic shift, which
+    // clang cannot tell is not negative: it is the same exponent but where
+    // the rounding carried into the top bit, which only a NaN's does, and
+    // that lane is beyond anyway.
+    beyond = ~((exponent - detail::exponent_limit) >> 63);
+    const auto in_range = reinterpret_cast<Lanes>(
+        (reinterpret_cast<SignedLanes>(rounded) >> detail::double_fraction_bits) - detail::double_exponent_offset > 0);
+#else
     beyond = exponent >= detail::exponent_limit;
     const auto in_range = reinterpret_cast<Lanes>(exponent > 0);
+#endif
     return (reinterpret_cast<Lanes>(exponent) | fraction | sign) & in_range;
 }
 
@@ -239,6 +264,12 @@ VECTOR_CODE bool any_lane(SignedLanes mask) {
     using Quadwords = long long __attribute__((vector_size(32)));  // NOLINT(google-runtime-int): the builtin's type
     const auto quadwords = reinterpret_cast<Quadwords>(mask);
     return __builtin_ia32_ptestz256(quadwords, quadwords) == 0;
+#elif defined(__wasm__)
+    // One v128.any_true of the halves together, where the lanes one by one
+    // take four extractions and three ors.
+    using SignedBytes = signed char __attribute__((vector_size(16)));  // the builtin's type
+    const auto halves = __builtin_shufflevector(mask, mask, 0, 1) | __builtin_shufflevector(mask, mask, 2, 3);
+    return __builtin_wasm_any_true_v128(reinterpret_cast<SignedBytes>(halves)) != 0;
 #else
     return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
 #endif

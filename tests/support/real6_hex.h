@@ -4,11 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include <console_runtime/real6.h>
+
+// A table entry that is no six bytes is a fault of the test itself. Where
+// exceptions are off (the WebAssembly build) it ends the test program.
+[[noreturn]] inline void refuse_hex(const std::string& why) {
+#if defined(__cpp_exceptions)
+    throw std::invalid_argument(why);
+#else
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::abort();
+#endif
+}
 
 // Twelve hexadecimal digits, blanks between them allowed.
 inline console_runtime::Real6 from_hex(std::string_view text) {
@@ -16,18 +29,18 @@ inline console_runtime::Real6 from_hex(std::string_view text) {
         if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
         if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
         if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-        throw std::invalid_argument("not a hexadecimal digit in " + std::string(text));
+        refuse_hex("not a hexadecimal digit in " + std::string(text));
     };
     console_runtime::Real6 x{};
     std::size_t digits = 0;
     for (char c : text) {
         if (c == ' ') continue;
-        if (digits == 12) throw std::invalid_argument("more than six bytes in " + std::string(text));
+        if (digits == 12) refuse_hex("more than six bytes in " + std::string(text));
         std::uint8_t& byte = x.bytes[digits / 2];
         byte = static_cast<std::uint8_t>(unsigned{byte} << 4 | digit_value(c));
         ++digits;
     }
-    if (digits != 12) throw std::invalid_argument("fewer than six bytes in " + std::string(text));
+    if (digits != 12) refuse_hex("fewer than six bytes in " + std::string(text));
     return x;
 }
 

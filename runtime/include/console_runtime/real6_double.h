@@ -108,7 +108,8 @@ void reals_to_doubles(const void* reals, std::ptrdiff_t real_stride, void* doubl
 
 // The loop that the array forms take on this processor: one value a step,
 // or several in the integer vector registers (AVX2 on x86-64, chosen when
-// the processor and the system support it; NEON on aarch64). Both give the
+// the processor and the system support it; NEON on aarch64; simd128 on
+// WebAssembly, which a module that calls them then needs). Both give the
 // same bytes; a block of values that holds a double without a Real6 is
 // converted one value a step, so that the first such value and its index
 // are those of the one-value loop.
