@@ -137,7 +137,7 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
     if (exponent_of(a) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
     const Exponent exponent =
-        static_cast<Exponent>(exponent_of(a)) - static_cast<Exponent>(exponent_of(b)) + exponent_bias_quotient;
+        static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
     return rounded_leading(sign, exponent, quotient_window(a, b));
 }
 
