@@ -142,8 +142,9 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
 }
 
 // Comparison. Turned right by 8 places, a word (bits 48 to 63 clear) has
-// its exponent on top, bits 40 to 55 clear, its sign at bit 39 and its fraction below: for
-// values of one sign, an unsigned key in the order of their magnitudes.
+// its exponent on top, bits 40 to 55 clear, its sign at bit 39 and its
+// fraction below: for values of one sign, an unsigned key in the order of
+// their magnitudes.
 // A negative value's key is complemented, which reverses that order, and
 // takes the sign as a 65th bit (all ones, below every positive key's 0).
 // Two such 65-bit keys compare as one unsigned comparison of the low words
