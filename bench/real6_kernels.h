@@ -98,7 +98,8 @@ KERNEL void independent_kernel() {
     const std::size_t count = a.size();
     for (std::size_t i = 0; i < count; ++i) {
         if constexpr (op == Op::compare) {
-            int order = Implementation::compare(a[i], b[i]);
+            // Each implementation's order in its own type.
+            auto order = Implementation::compare(a[i], b[i]);
             keep(order);
         } else {
             // A reference to MPFR's result, not a copy of it.

@@ -98,7 +98,8 @@ struct Real6Implementation {
         if constexpr (op == Op::mul) x = real_mul(x, b);
         if constexpr (op == Op::div) x = real_div(x, b);
     }
-    [[gnu::always_inline]] static int compare(T a, T b) { return static_cast<int>(real_compare(a, b)); }
+    // The order in its own byte, as real_compare gives it.
+    [[gnu::always_inline]] static std::int8_t compare(T a, T b) { return static_cast<std::int8_t>(real_compare(a, b)); }
     // The members, each from a register, not the record.
     [[gnu::always_inline]] static void keep_result(RealValueResult& r) {
         std::uint64_t value = r.value.word;

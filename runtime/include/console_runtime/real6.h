@@ -189,9 +189,7 @@ enum class RealOrder : std::int8_t { less = -1, equal = 0, greater = 1 };
 
 // Without a branch on the order, which is as hard to guess as the values.
 [[gnu::always_inline]] constexpr RealOrder real_compare(RealValue a, RealValue b) {
-    const std::int64_t key_a = detail::order_key(a.word);
-    const std::int64_t key_b = detail::order_key(b.word);
-    return static_cast<RealOrder>(static_cast<int>(key_a > key_b) - static_cast<int>(key_a < key_b));
+    return static_cast<RealOrder>(detail::order_of(a.word, b.word));
 }
 
 [[gnu::always_inline]] inline RealOrder real_compare(Real6 a, Real6 b) {

@@ -16,7 +16,8 @@
 //     bytes and all.
 //   - A product or quotient forms its leading bits in a window, the top
 //     one at bit 47 or 46, and rounds them to 40, ties away from zero.
-//   - Comparison orders the words as sign-magnitude integers.
+//   - Comparison orders the words as sign-magnitude integers, without a
+//     branch.
 //
 // The sum and the product are constant expressions too, so that the tables
 // of decimal scaling are built by the very steps that run.
@@ -50,17 +51,19 @@ constexpr std::uint32_t shortcut_shift = 41;
 constexpr std::int32_t exponent_bias_product = exponent_bias + 1;
 constexpr std::int32_t exponent_bias_quotient = exponent_bias;
 
-// `window` holds a result's leading bits with its top one at bit 47 (the
-// significand in bits 47 to 8, the rest below), `exponent` the result's
-// exponent for that window. Rounds to 40 bits at the guard bits, halfway
-// away from zero. A carry out of 48 bits leaves 2^48 plus less than 128:
-// fraction bits of 0 and the top one gone, which is the window 2^47 one
-// exponent up, so the carry raises the exponent and needs no shift.
-[[gnu::always_inline]] constexpr Outcome rounded_window(std::uint64_t sign, std::int32_t exponent,
-                                                        std::uint64_t window) {
-    window += half_last_place;
-    exponent += static_cast<std::int32_t>(window >> word_bits);
-    return limited_outcome(sign, exponent, window, 0);
+// `rounded` holds a result's window, the top one at bit 47 (the
+// significand in bits 47 to 8, the rest below), with half a last place
+// added; `exponent` the result's exponent for that window. A carry out of
+// 48 bits leaves 2^48 plus less than 128: fraction bits of 0 and the top
+// one gone, which is the window 2^47 one exponent up, so the carry raises
+// the exponent and needs no shift.
+[[gnu::always_inline]] constexpr Outcome carried_outcome(std::uint64_t sign, Exponent exponent, std::uint64_t rounded) {
+    return limited_outcome(sign, exponent + static_cast<Exponent>(rounded >> word_bits), rounded, 0);
+}
+
+// Rounds a window to 40 bits at the guard bits, halfway away from zero.
+[[gnu::always_inline]] constexpr Outcome rounded_window(std::uint64_t sign, Exponent exponent, std::uint64_t window) {
+    return carried_outcome(sign, exponent, window + half_last_place);
 }
 
 [[gnu::always_inline]] constexpr Outcome sum_outcome(std::uint64_t a, std::uint64_t b) {
@@ -101,7 +104,7 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
     const std::uint64_t placed = window << 15;
     const int lead = __builtin_clzll(placed);
     window = (placed << lead) >> 16;
-    std::int32_t exponent = static_cast<std::int32_t>(exponent_of(larger)) + 1 - lead;
+    const Exponent exponent = static_cast<Exponent>(exponent_of(larger)) + 1 - lead;
 
     // Normalising may take the exponent to 0 or below: zero. Rounding may
     // take it to 256: overflow.
@@ -111,18 +114,21 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
 // `leading` holds the leading bits of a product or quotient with its top
 // one at bit 47 or 46, every bit down to the first below the 40 kept exact
 // (a quotient truncated, a product cut); `exponent` is the result's
-// exponent when the top one is bit 46. The window takes one select.
-[[gnu::always_inline]] constexpr Outcome rounded_leading(std::uint64_t sign, std::int32_t exponent,
-                                                         std::uint64_t leading) {
+// exponent when the top one is bit 46. Both ways of placing the window are
+// rounded at once, and one select takes the rounded window: the select is
+// then the only step between the leading bits and the carry.
+[[gnu::always_inline]] constexpr Outcome rounded_leading(std::uint64_t sign, Exponent exponent, std::uint64_t leading) {
     const std::uint64_t wide = leading >> (word_bits - 1);
-    const std::uint64_t window = wide != 0 ? leading : leading << 1;
-    return rounded_window(sign, exponent + static_cast<std::int32_t>(wide), window);
+    const std::uint64_t rounded_wide = leading + half_last_place;
+    const std::uint64_t rounded_narrow = (leading << 1) + half_last_place;
+    const std::uint64_t rounded = wide != 0 ? rounded_wide : rounded_narrow;
+    return carried_outcome(sign, exponent + static_cast<Exponent>(wide), rounded);
 }
 
 [[gnu::always_inline]] constexpr Outcome product_outcome(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0 || exponent_of(b) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::int32_t exponent = static_cast<std::int32_t>(exponent_of(a) + exponent_of(b)) - exponent_bias_product;
+    const Exponent exponent = static_cast<Exponent>(exponent_of(a) + exponent_of(b)) - exponent_bias_product;
     return rounded_leading(sign, exponent, product_window(window_of(a), window_of(b)));
 }
 
@@ -130,21 +136,39 @@ constexpr std::int32_t exponent_bias_quotient = exponent_bias;
 [[gnu::always_inline]] inline Outcome quotient_outcome(std::uint64_t a, std::uint64_t b) {
     if (exponent_of(a) == 0) return 0;
     const std::uint64_t sign = (a ^ b) & sign_bit;
-    const std::int32_t exponent =
+    const Exponent exponent =
         static_cast<std::int32_t>(exponent_of(a)) - static_cast<std::int32_t>(exponent_of(b)) + exponent_bias_quotient;
-    return rounded_leading(sign, exponent, quotient_window(window_of(a), window_of(b)));
+    return rounded_leading(sign, exponent, quotient_window(a, b));
 }
 
-// The value's order as an integer: the magnitude, complemented when
-// negative; a zero of any bytes is 0.
-[[gnu::always_inline]] constexpr std::int64_t order_key(std::uint64_t word) {
-    const std::uint64_t exponent = word & exponent_field;
-    const std::uint64_t nonzero = mask_of(exponent != 0);
-    const std::uint64_t magnitude = (exponent << 39) | ((word & fraction_field) >> 8);
-    // A negative magnitude m becomes -m - 1: below every other key, in
-    // reverse order.
-    const std::uint64_t negative = 0 - (word >> 47 & 1);
-    return static_cast<std::int64_t>((magnitude ^ negative) & nonzero);
+// Comparison. Turned right by 8 places, a word (bits 48 to 63 clear) has
+// its exponent on top, bits 40 to 55 clear, its sign at bit 39 and its
+// fraction below: for values of one sign, an unsigned key in the order of
+// their magnitudes.
+// A negative value's key is complemented, which reverses that order, and
+// takes the sign as a 65th bit (all ones, below every positive key's 0).
+// Two such 65-bit keys compare as one unsigned comparison of the low words
+// and a borrow into the high ones. Equal low words have equal signs (a
+// complemented key has bits 40 to 55 set, a plain one clear), so they
+// alone decide equality. A zero of any bytes falls between the negative
+// and the positive values as it is (its turned word is below 2^40); only
+// two zeros need a mask, to be equal whatever their bytes.
+[[gnu::always_inline]] constexpr std::uint64_t order_key(std::uint64_t word) {
+    return ((word >> 8) | (word << 56)) ^ (0 - (word >> 47));
+}
+
+// -1, 0 or 1 as a is below, equal to or above b.
+[[gnu::always_inline]] constexpr std::int8_t order_of(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t key_a = order_key(a);
+    const std::uint64_t key_b = order_key(b);
+    // The high words are 0 or -1: their difference less the borrow is
+    // negative exactly when a is below b.
+    const std::int64_t high = static_cast<std::int64_t>(b >> 47) - static_cast<std::int64_t>(a >> 47) -
+                              static_cast<std::int64_t>(key_a < key_b);
+    const auto below = static_cast<std::int8_t>(high >> 63);
+    const auto differ = static_cast<std::int8_t>(key_a != key_b);
+    const auto not_both_zero = static_cast<std::int8_t>(-static_cast<int>(((a | b) & exponent_field) != 0));
+    return static_cast<std::int8_t>((below | differ) & not_both_zero);
 }
 
 }  // namespace console_runtime::detail

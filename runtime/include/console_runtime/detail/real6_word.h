@@ -86,8 +86,13 @@ constexpr std::uint64_t window_of(std::uint64_t word) { return (word & fraction_
 
 constexpr std::uint64_t significand_of(std::uint64_t word) { return window_of(word) >> 8; }
 
+// An exponent on its way into a word: a signed integer as wide as the
+// host's registers (64 bits on x86-64), so that putting it in is no
+// widening instruction at the end of every operation's path.
+using Exponent = std::int_fast32_t;
+
 // A window with bit 47 set and an exponent from 1 to 255 are a value.
-constexpr std::uint64_t pack(std::uint64_t sign, std::int32_t exponent, std::uint64_t window) {
+constexpr std::uint64_t pack(std::uint64_t sign, Exponent exponent, std::uint64_t window) {
     return static_cast<std::uint64_t>(exponent) | (window & fraction_field) | sign;
 }
 
@@ -111,7 +116,7 @@ constexpr std::uint64_t word_field = overflow_flag - 1;
 // window is `bits` moved up by `shift` places (0 for a window, 8 for a
 // 40-bit significand). Shifted on the value's path alone, the inlined
 // operations compile as they did with the limits written out in each.
-[[gnu::always_inline]] constexpr Outcome limited_outcome(std::uint64_t sign, std::int32_t exponent, std::uint64_t bits,
+[[gnu::always_inline]] constexpr Outcome limited_outcome(std::uint64_t sign, Exponent exponent, std::uint64_t bits,
                                                          int shift) {
     // Both limits in one unsigned test, the rare side sorted out after it.
     if (__builtin_expect(static_cast<long>(static_cast<std::uint32_t>(exponent) - 1 >= exponent_limit - 1), 0) != 0) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <console_runtime/checked_division.h>
+#include <console_runtime/detail/real6_word.h>
 #include <console_runtime/detail/wide_integer.h>
 
 namespace console_runtime::detail {
@@ -54,24 +55,29 @@ constexpr std::uint64_t product_window(std::uint64_t window_a, std::uint64_t win
 #endif
 }
 
-// floor(m(a) * 2^47 / m(b)) from the windows of two significands: 48 bits
+// floor(m(a) * 2^47 / m(b)) from the words of two nonzero values: 48 bits
 // when m(a) >= m(b), 47 otherwise.
-[[gnu::always_inline]] inline std::uint64_t quotient_window(std::uint64_t window_a, std::uint64_t window_b) {
+[[gnu::always_inline]] inline std::uint64_t quotient_window(std::uint64_t word_a, std::uint64_t word_b) {
 #if defined(__x86_64__)
     // One division of a 128-bit dividend, window(a) * 2^47, by the 64-bit
     // window(b), which x86-64 has as one instruction. The divisor has bit
     // 47 set: it is at least 2^47, never zero. The dividend's high word,
     // window(a) >> 17, is below 2^31 and so below the divisor, which keeps
     // the quotient within 64 bits (it is below 2^48, as m(a) < 2 * m(b)).
-    // The wide division tests both all the same.
-    return divide_wide_unsigned(window_a >> 17, window_a << 47, window_b);
+    // The wide division tests both all the same. Both words of the
+    // dividend are read off the word in two steps each, not through the
+    // window: the shifts drop the exponent byte, and the implied one set at
+    // bit 47 takes the sign's place (bits 48 to 63 of a word are clear).
+    const std::uint64_t high = (word_a | window_top) >> 17;
+    const std::uint64_t low = (word_a >> 8) << 55;
+    return divide_wide_unsigned(high, low, window_of(word_b));
 #else
     // Elsewhere two checked divisions that each stay within 64 bits give
     // floor(m(a) * 2^41 / m(b)), 23 bits of the shift first, then the
     // remainder with 18 more; the six bits below are left 0, under the first
     // bit that rounding looks at.
-    const std::uint64_t dividend = window_a >> 8;
-    const std::uint64_t divisor = window_b >> 8;
+    const std::uint64_t dividend = significand_of(word_a);
+    const std::uint64_t divisor = significand_of(word_b);
     const UnsignedDivision upper = divide_unsigned(dividend << 23, divisor);
     const std::uint64_t lower_quotient = divide_unsigned(upper.remainder << 18, divisor).quotient;
     return ((upper.quotient << 18) | lower_quotient) << 6;
